@@ -1,0 +1,278 @@
+#pragma once
+// CVelkinDlg: the program's only top-level window. It owns the device objects (through
+// CShellState), builds the skinned layout for the configured families, hosts the feature
+// panels, the profile controls, the device list and the tray icon, and routes the messages
+// other threads, panels and the tray send to the user interface. Profiles and modes are
+// CProfileOps, device presence CDevicePresence; both talk back through the views below.
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/MainGeometry.h"
+#include "app/ShellState.h"
+#include "app/dialogs/MainWindowSkin.h"
+#include "app/presence/PresenceView.h"
+#include "app/profiles/ProfileView.h"
+
+class QEventLoop;
+class QMenu;
+class QSystemTrayIcon;
+class CDevicePresence;
+class CDpiDlg;
+class CKBColorDlg;
+class CKeyMarkDlg;
+class CKeyMsDlg;
+class CLODDlg;
+class CLedKbDlg_816Std;
+class CLedPadDlg_Std;
+class CNotifyDlg;
+class CPadMarkDlg;
+class CPanelBase;
+class CPngBtn;
+class CProfileOps;
+class CProgressFinder;
+class CQtWndTarget;
+class CRateDlg;
+class CSimSession;
+class CSysDlg;
+class CTreeCtrlEx;
+
+// The main window's own messages and commands.
+enum : uint32_t {
+    WM_TRAY_NOTIFY = 1132,
+    WM_KB_KEY_CLICKED = 1153,
+    WM_KB_KEYS_SELECTED = 1154,
+    WM_KB_PICTURE_MODE = 1430,
+    WM_PICTURE_BUSY = 1645,
+    WM_MOUSE_NOTIFY = 2027,
+    WM_MONITOR_NOTIFY = 2030,
+    TRAY_DBLCLK = 515,
+    TRAY_RBUTTONUP = 517,
+    CMD_CONFIG = 0x6000,
+    CMD_EXIT = 0x6001,
+};
+
+class CVelkinDlg : public QWidget,
+                   public IMainWindowSkin,
+                   public IPresenceView,
+                   public IProfileView {
+    Q_OBJECT
+public:
+    enum : int {
+        ID_MIN = 2001,
+        ID_CLOSE,
+        ID_RESET,
+        ID_APPLY,
+        ID_MACRO,
+        ID_BULLET,
+        ID_PROFILE_SEL,
+        ID_NEW_PRO,
+        ID_DEL_PRO,
+        ID_PRO_MENU,
+        ID_OPTIONS,
+        ID_HOME,
+        ID_WEB1,
+        ID_WEB2,
+        ID_DEV_STATUS,
+        ID_MODE0, // three mode buttons
+        ID_VIEW0 = ID_MODE0 + 3,
+        ID_TAB0 = ID_VIEW0 + 2, // five tab headers
+        ID_LAST = ID_TAB0 + 5,
+    };
+    static constexpr int kDevListId = 256;
+    static constexpr int kTabCount = 5;
+
+    explicit CVelkinDlg(QWidget* pParent = nullptr);
+    ~CVelkinDlg() override; // the closing order
+
+    // Before InitDialog: the simulation session (null: real devices), the profile sound
+    // player (null: the window's own) and the start-up benchmark's switch.
+    void SetSimSession(CSimSession* pSim) { m_pSim = pSim; }
+    void SetSoundPlayer(ISoundPlayer* pSound) { m_pSoundOverride = pSound; }
+    void SetQuitAfterFirstPaint(bool b) { m_bQuitAfterFirstPaint = b; }
+
+    // Window initialisation, steps 1..16. False when start-up stopped (the reason was
+    // shown); the window is then ended.
+    bool InitDialog();
+    // InitDialog, then the modal loop until the window ends; returns the end code.
+    int DoModal();
+    void EndDialog(int nResult);
+    bool IsEnded() const { return m_bEnded; }
+
+    // Commands and buttons as their controls start them.
+    void OnCommand(int nId);
+    void OnConfig();
+    void OnExit();
+    void OnQueryEndSession();
+    void OpenTab(int nTab);
+    void SwitchFamily(int nFamily) override;
+
+    // The parts, for the helpers and tests.
+    CShellState& State() { return m_state; }
+    CProfileOps* ProfileOps() const { return m_pProfiles.get(); }
+    CDevicePresence* Presence() const { return m_pPresence.get(); }
+    CPngBtn* Button(int nId) const;
+    CPngBtn* Selector() const { return m_pSelector; }
+    uint32_t SelectorId() const { return m_dwSelectorId; }
+    CTreeCtrlEx* DevList() const { return m_pDevList; }
+    QSystemTrayIcon* TrayIcon() const { return m_pTray; }
+    QMenu* TrayMenu() const { return m_pTrayMenu.get(); }
+    bool WindowShown() const { return m_bWindowShown; }
+    const CMainGeometry& Geometry() const { return m_geo; }
+    CPanelBase* TabPanel(int nTab) const;
+    CKeyMarkDlg* MousePicture() const { return m_pKeyMark; }
+    CKeyMsDlg* KeyPanel() const { return m_pKeyMs; }
+    CDpiDlg* DpiPanel() const { return m_pDpi; }
+    CRateDlg* RatePanel() const { return m_pRate; }
+    CKBColorDlg* KeyboardPicture() const { return m_pKbColor; }
+    CLedKbDlg_816Std* KeyboardLight() const { return m_pLedKb; }
+    CPadMarkDlg* PadPicture() const { return m_pPadMark; }
+    CLedPadDlg_Std* PadLight() const { return m_pLedPad; }
+    CNotifyDlg* NotifyPopup() const { return m_pNotify; }
+    bool TabVisible(int nTab) const;
+    const QImage& Background() const { return m_imgBkg; }
+    // The texts drawn on the background now, in drawing order.
+    std::vector<std::string> DrawnTexts() const;
+
+    // IMainWindowSkin
+    void RetextAll() override;
+    void ReloadSkin() override;
+
+    // IPresenceView
+    void SetDevStatus(const std::string& strCaption, bool bChecked) override;
+    void ReloadKeyPanel() override;
+    void ReloadDpiPanel() override;
+    void SelectDpiLevel(int nLevel) override;
+    bool HasNotifyPopup() const override;
+    void ShowNotify(const CNotifyTexts& texts) override;
+    void SetRateCode(int nCode) override;
+    void RefreshMode() override;
+    void SyncMode() override;
+    void SwitchKeySet(int nKeySet) override;
+    void HideWindow() override;
+    void CloseWindow() override;
+    void ShowMessage(const char* pszTextId) override;
+    bool IsWindowShown() const override;
+
+    // IProfileView
+    void SetSelector(const std::string& strName, uint32_t dwId) override;
+    void SetModeButtons(int nMode) override;
+    void RefreshKeyboardMarks() override;
+    void ReloadPanels(int nWhich) override;
+    void ShowKeySet(int nSet) override;
+    void SetResolutionLevel(int nLevel) override;
+    void StorePanels(int nFamily) override;
+    int SelectedFamily() const override { return m_nFamily; }
+    void SetBusy(bool bBusy) override;
+    void SetRateAlternative(bool bOn) override;
+    void ShowRateTab(bool bShow) override;
+    int OpenTab() const override { return m_nOpenTab; }
+    void LayoutTabs(int nOpen) override;
+    void Message(const std::string& strText) override;
+    bool Confirm(const std::string& strText) override;
+    bool Input(const std::string& strPrompt, std::string& strOut) override;
+    void RunProgress() override;
+    ISoundPlayer& Sound() override;
+    QWidget* Window() override { return this; }
+    QRect MenuAnchor(int nKind) const override;
+
+protected:
+    bool event(QEvent* pEvent) override;
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void closeEvent(QCloseEvent*) override;
+
+public:
+    void setVisible(bool bVisible) override;
+
+private:
+    // Start-up parts.
+    void LoadAppIcon();
+    bool CreateDevices();
+    bool FindDevices();
+    bool BuildLayout();
+    void ApplyWindowShape();
+    void CreateButtons();
+    void CreatePanels();
+    void CreateDevList();
+    void StartApplyThreads();
+    void StartPresence();
+    void CreateTray();
+    // Messages.
+    bool OnWndMessage(uint32_t nMsg, uintptr_t wParam, intptr_t lParam);
+    void OnTrayNotify(intptr_t lParam);
+    void OnKbKeyClicked(uintptr_t wParam, intptr_t lParam);
+    void OnDevListClick(uintptr_t wParam, intptr_t lParam);
+    bool FilterKey(QKeyEvent* pEvent);
+    // Buttons.
+    void OnCloseButton();
+    void OnOptions();
+    void OnView(int nView);
+    void OpenUrlText(const char* pszTextId);
+    void UpdateModeButtons();
+    void PlaceMacroButtons(int nFamily);
+    void UpdateCursor(const QPoint& pt);
+    QRect HomeRect() const;
+    // Closing.
+    void DestroyWindow();
+    void RunExitCommand();
+    // Shows the skinned box; its text is also the box's accessible description, which is
+    // how the tests read what the user was told.
+    int SkinnedBox(int nMode, const std::string& strText, std::string* pstrOut = nullptr);
+    CPanelBase* PictureOf(int nFamily) const;
+
+    // Declared first so it is destroyed last: the apply threads of m_state use it.
+    std::unique_ptr<CProgressFinder> m_pFinder;
+    CShellState m_state;
+    std::unique_ptr<CQtWndTarget> m_pWndTarget;
+    std::unique_ptr<CProfileOps> m_pProfiles;
+    std::unique_ptr<CDevicePresence> m_pPresence;
+    std::unique_ptr<ISoundPlayer> m_pOwnSound;
+    ISoundPlayer* m_pSoundOverride = nullptr;
+    CSimSession* m_pSim = nullptr;
+
+    bool m_bWindowShown = true;
+    bool m_bInitDone = false;
+    bool m_bEnded = false;
+    bool m_bDestroyed = false;
+    bool m_bQuitAfterFirstPaint = false;
+    bool m_bPainted = false;
+    int m_nEndCode = 0;
+    QEventLoop* m_pLoop = nullptr;
+    bool m_bMouseFound = false;
+
+    QImage m_imgBkg;
+    CMainGeometry m_geo;
+    std::array<QPointer<CPngBtn>, ID_LAST - ID_MIN> m_aButtons{};
+    CPngBtn* m_pSelector = nullptr;
+    uint32_t m_dwSelectorId = 0;
+    CTreeCtrlEx* m_pDevList = nullptr;
+    QSystemTrayIcon* m_pTray = nullptr;
+    std::unique_ptr<QMenu> m_pTrayMenu;
+
+    CKeyMarkDlg* m_pKeyMark = nullptr;
+    CKeyMsDlg* m_pKeyMs = nullptr;
+    CDpiDlg* m_pDpi = nullptr;
+    CPanelBase* m_pLedMs = nullptr;
+    CSysDlg* m_pSys = nullptr;
+    CRateDlg* m_pRate = nullptr;
+    CLODDlg* m_pLOD = nullptr;
+    CKBColorDlg* m_pKbColor = nullptr;
+    CLedKbDlg_816Std* m_pLedKb = nullptr;
+    CPadMarkDlg* m_pPadMark = nullptr;
+    CLedPadDlg_Std* m_pLedPad = nullptr;
+    CNotifyDlg* m_pNotify = nullptr;
+
+    int m_nFamily = FAMILY_NONE;
+    int m_nOpenTab = -1;
+    bool m_bRateTabShown = true;
+    bool m_bDragging = false;
+    QPoint m_ptDrag;
+};
