@@ -1,0 +1,80 @@
+// The profile sound's player: the sound module beside the program is loaded on the first
+// sound, and a missing module or file plays nothing without failing anything else.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "app/dialogs/SoundPlayer.h"
+#include "config/Log.h"
+#include "support/TestDirs.h"
+
+namespace {
+
+// A 50 ms mono 16-bit PCM WAV of silence.
+std::string SilentWav() {
+    const uint32_t nRate = 8000, nSamples = 400, nData = nSamples * 2;
+    std::string s;
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            s.push_back(char(v >> (8 * i)));
+    };
+    auto u16 = [&](uint16_t v) {
+        s.push_back(char(v));
+        s.push_back(char(v >> 8));
+    };
+    s += "RIFF";
+    u32(36 + nData);
+    s += "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(nRate);
+    u32(nRate * 2);
+    u16(2);
+    u16(16);
+    s += "data";
+    u32(nData);
+    s.append(nData, '\0');
+    return s;
+}
+
+class SoundPlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir.Write("beep.wav", SilentWav());
+        LogSetup(2, m_dir.Path());
+    }
+    void TearDown() override { LogReset(); }
+    std::string LogCaptured() const { return m_dir.Read("Log.txt"); }
+    CTempDir m_dir;
+};
+
+TEST_F(SoundPlayerTest, ModuleLoadsOnTheFirstSoundAndPlaysUntilStopped) {
+    CSoundPlayer player(VELKIN_BINARY_DIR "/bin/" + std::string(CSoundPlayer::kModuleName));
+    EXPECT_FALSE(player.IsPlaying());
+    player.Stop(); // nothing loaded, nothing playing: nothing happens
+    ASSERT_TRUE(player.PlayLooping(m_dir.Path() + "beep.wav")) << LogCaptured();
+    EXPECT_TRUE(player.IsPlaying());
+    // A path without a file leaves the sound that plays alone.
+    EXPECT_FALSE(player.PlayLooping(m_dir.Path() + "none.wav"));
+    EXPECT_FALSE(player.PlayLooping(m_dir.Path()));
+    EXPECT_TRUE(player.IsPlaying());
+    player.Stop();
+    EXPECT_FALSE(player.IsPlaying());
+    EXPECT_TRUE(player.PlayLooping(m_dir.Path() + "beep.wav"));
+    EXPECT_EQ(LogCaptured().find("Sound support not loaded"), std::string::npos);
+}
+
+TEST_F(SoundPlayerTest, MissingModulePlaysNothingAndSaysSoOnce) {
+    CSoundPlayer player(m_dir.Path() + CSoundPlayer::kModuleName);
+    EXPECT_FALSE(player.PlayLooping(m_dir.Path() + "beep.wav"));
+    EXPECT_FALSE(player.PlayLooping(m_dir.Path() + "beep.wav"));
+    EXPECT_FALSE(player.IsPlaying());
+    const std::string strLog = LogCaptured();
+    const size_t nFirst = strLog.find("Sound support not loaded");
+    ASSERT_NE(nFirst, std::string::npos) << strLog;
+    EXPECT_EQ(strLog.find("Sound support not loaded", nFirst + 1), std::string::npos);
+}
+
+} // namespace
