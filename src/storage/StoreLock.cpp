@@ -1,0 +1,91 @@
+#include "storage/StoreLock.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+CStoreLock::CStoreLock(std::string strDir) {
+    if (!strDir.empty() && strDir.back() != '/')
+        strDir += '/';
+    m_strPath = strDir + "velkin.lock";
+}
+
+CStoreLock::~CStoreLock() {
+    Unlock();
+    if (m_fd >= 0)
+        close(m_fd);
+}
+
+bool CStoreLock::Open(std::string& strError) {
+    if (m_fd >= 0)
+        return true;
+    // Not followed through a link, and never a FIFO or device someone put there: the open
+    // must not block and the lock must be on a file of this folder.
+    m_fd = open(m_strPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (m_fd < 0) {
+        strError = "cannot open " + m_strPath + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat st;
+    if (fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        strError = "cannot use " + m_strPath + ": not a regular file";
+        close(m_fd);
+        m_fd = -1;
+        return false;
+    }
+    return true;
+}
+
+bool CStoreLock::TryLock(std::string& strError) {
+    strError.clear();
+    if (Held())
+        return true;
+    if (!Open(strError))
+        return false;
+    if (flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK)
+            strError = "cannot lock " + m_strPath + ": " + std::strerror(errno);
+        return false;
+    }
+    m_bHeld = true;
+    // Only for messages: who holds it.
+    char sz[24];
+    const int n = std::snprintf(sz, sizeof sz, "%d\n", int(getpid()));
+    if (ftruncate(m_fd, 0) == 0)
+        (void)!pwrite(m_fd, sz, size_t(n), 0);
+    return true;
+}
+
+bool CStoreLock::Lock(int nTimeoutMs, std::string& strError) {
+    for (int nWaited = 0;; nWaited += 20) {
+        if (TryLock(strError))
+            return true;
+        if (!strError.empty() || nWaited >= nTimeoutMs)
+            return false;
+        // Real time: the holder is another process, which a test clock does not move.
+        usleep(20000);
+    }
+}
+
+void CStoreLock::Unlock() {
+    if (!Held())
+        return;
+    (void)ftruncate(m_fd, 0);
+    flock(m_fd, LOCK_UN);
+    m_bHeld = false;
+}
+
+int CStoreLock::HolderPid() const {
+    // Through our own descriptor, which is known to be a regular file.
+    if (m_fd < 0)
+        return 0;
+    char sz[24] = {};
+    if (pread(m_fd, sz, sizeof sz - 1, 0) <= 0)
+        return 0;
+    return std::atoi(sz);
+}

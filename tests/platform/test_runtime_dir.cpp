@@ -1,0 +1,124 @@
+// The sockets' folder: private to the user, and never one that someone else made.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "platform/RuntimeDir.h"
+#include "support/TestDirs.h"
+
+namespace {
+// Sets an environment variable for one test and puts the old value back.
+class CEnvVar {
+public:
+    CEnvVar(const char* pszName, const char* pszValue) : m_strName(pszName) {
+        const char* pszOld = std::getenv(pszName);
+        m_bHad = pszOld != nullptr;
+        if (m_bHad)
+            m_strOld = pszOld;
+        if (pszValue)
+            setenv(pszName, pszValue, 1);
+        else
+            unsetenv(pszName);
+    }
+    ~CEnvVar() {
+        if (m_bHad)
+            setenv(m_strName.c_str(), m_strOld.c_str(), 1);
+        else
+            unsetenv(m_strName.c_str());
+    }
+
+private:
+    std::string m_strName, m_strOld;
+    bool m_bHad = false;
+};
+
+mode_t ModeOf(const std::string& strPath) {
+    struct stat st {};
+    lstat(strPath.c_str(), &st);
+    return st.st_mode & 07777;
+}
+} // namespace
+
+TEST(RuntimeDir, PrivateFolderUnderTheRuntimeDirOrTheTemporaryFolder) {
+    CTempDir dir;
+    struct {
+        const char* pszRuntime;
+        std::string strExpected;
+    } aCases[] = {
+        {dir.Path().c_str(), dir.Path() + "velkin/"},
+        // Unset or relative: a per-user folder in TMPDIR.
+        {nullptr, dir.Path() + "tmp/velkin-" + std::to_string(getuid()) + "/"},
+        {"relative/run", dir.Path() + "tmp/velkin-" + std::to_string(getuid()) + "/"},
+    };
+    dir.Write("tmp/.keep", "");
+    CEnvVar tmp("TMPDIR", (dir.Path() + "tmp").c_str());
+    for (const auto& c : aCases) {
+        CEnvVar run("XDG_RUNTIME_DIR", c.pszRuntime);
+        std::string strError;
+        const std::string strDir = RuntimeDir::Private(strError);
+        EXPECT_EQ(strDir, c.strExpected) << strError;
+        EXPECT_EQ(ModeOf(strDir), 0700u) << strDir;
+        // Made once, found again.
+        EXPECT_EQ(RuntimeDir::Private(strError), c.strExpected);
+    }
+}
+
+TEST(RuntimeDir, OwnFolderOpenToOthersIsClosedAndOtherThingsAreRefused) {
+    CTempDir dir;
+    CEnvVar run("XDG_RUNTIME_DIR", dir.Path().c_str());
+    const std::string strFolder = dir.Path() + "velkin";
+    ASSERT_EQ(mkdir(strFolder.c_str(), 0777), 0);
+    chmod(strFolder.c_str(), 0777);
+    std::string strError;
+    EXPECT_EQ(RuntimeDir::Private(strError), strFolder + "/");
+    EXPECT_EQ(ModeOf(strFolder), 0700u);
+
+    // A link to a folder (someone else's, say) is not our folder, nor is a file.
+    rmdir(strFolder.c_str());
+    dir.Write("elsewhere/.keep", "");
+    ASSERT_EQ(symlink((dir.Path() + "elsewhere").c_str(), strFolder.c_str()), 0);
+    EXPECT_EQ(RuntimeDir::Private(strError), "");
+    EXPECT_NE(strError.find("not a folder"), std::string::npos) << strError;
+    unlink(strFolder.c_str());
+    // Made first by another user (only root can stage that here).
+    if (getuid() == 0) {
+        ASSERT_EQ(mkdir(strFolder.c_str(), 0700), 0);
+        ASSERT_EQ(chown(strFolder.c_str(), 65534, 65534), 0);
+        strError.clear();
+        EXPECT_EQ(RuntimeDir::Private(strError), "");
+        EXPECT_NE(strError.find("another user"), std::string::npos) << strError;
+        rmdir(strFolder.c_str());
+    }
+    dir.Write("velkin", "file");
+    strError.clear();
+    EXPECT_EQ(RuntimeDir::Private(strError), "");
+    EXPECT_NE(strError.find(strFolder), std::string::npos) << strError;
+}
+
+TEST(RuntimeDir, OwnSocketOnly) {
+    CTempDir dir;
+    const std::string strSock = dir.Path() + "s";
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    ASSERT_LT(strSock.size(), sizeof addr.sun_path);
+    strcpy(addr.sun_path, strSock.c_str());
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    EXPECT_TRUE(RuntimeDir::IsOwnSocket(strSock));
+    // A file, a link to the socket and nothing at all are not.
+    dir.Write("f", "x");
+    ASSERT_EQ(symlink(strSock.c_str(), (dir.Path() + "l").c_str()), 0);
+    EXPECT_FALSE(RuntimeDir::IsOwnSocket(dir.Path() + "f"));
+    EXPECT_FALSE(RuntimeDir::IsOwnSocket(dir.Path() + "l"));
+    EXPECT_FALSE(RuntimeDir::IsOwnSocket(dir.Path() + "none"));
+    if (getuid() == 0) {
+        ASSERT_EQ(lchown(strSock.c_str(), 65534, 65534), 0);
+        EXPECT_FALSE(RuntimeDir::IsOwnSocket(strSock));
+    }
+    close(fd);
+}
