@@ -96,8 +96,9 @@ int CVelkinApp::Run() {
     m_bComplete = false;
     SetMessageBoxSink(&g_guiSink);
     if (!LoadConfiguration(DefaultStartupDirs(), gVar, MacroLimits)) {
+        // Loading told the user why; the program did not run.
         ExitInstance();
-        return 0;
+        return 1;
     }
 
     // Single instance: a running copy is brought to the front and this one ends.
@@ -108,9 +109,11 @@ int CVelkinApp::Run() {
         ExitInstance();
         return 0;
     }
-    if (!m_pInstance->Listen())
-        LogPrint("Single instance: cannot listen on %s",
-                 m_pInstance->ServerName().toLocal8Bit().constData());
+    if (!m_pInstance->Listen()) {
+        // The program still starts: only a second copy's hand-over is lost.
+        LogPrint("Single instance: %s", m_pInstance->Problem().c_str());
+        std::fprintf(stderr, "velkin: single instance: %s\n", m_pInstance->Problem().c_str());
+    }
 
     // Simulated devices stand behind the HID library before the window looks for devices.
     if (m_opt.bSimulate) {

@@ -3,16 +3,21 @@
 #include <QLocalSocket>
 #include <unistd.h>
 
+#include "platform/FileLookup.h"
+#include "platform/PeerCred.h"
+#include "platform/RuntimeDir.h"
 #include "platform/WndMessageIds.h"
 
 CSingleInstance::CSingleInstance(const QString& strMutexName, QObject* pParent) : QObject(pParent) {
-    // A named mutex is per desktop session on the original platform; scope ours to the user
-    // so two users of one machine never see each other's copy.
+    // A named mutex is per desktop session on the original platform; ours is per user: the
+    // socket lives in the user's private folder, where no one else can put one first.
     QString strSafe = strMutexName;
     for (QChar& c : strSafe)
         if (!c.isLetterOrNumber() && c != '_' && c != '-')
             c = '_';
-    m_strName = strSafe + "-" + QString::number(getuid());
+    const std::string strDir = RuntimeDir::Private(m_strProblem);
+    if (!strDir.empty())
+        m_strName = QString::fromStdString(strDir) + "instance-" + strSafe;
     connect(&m_server, &QLocalServer::newConnection, this, &CSingleInstance::OnNewConnection);
 }
 
@@ -22,16 +27,30 @@ CSingleInstance::~CSingleInstance() {
 
 bool CSingleInstance::HandOverToRunningCopy(quint64& nWindow, int nTimeoutMs) {
     nWindow = 0;
+    if (m_strName.isEmpty())
+        return false;
+    const std::string strPath = m_strName.toStdString();
+    if (!FileLookup::Exists(strPath))
+        return false;
+    if (!RuntimeDir::IsOwnSocket(strPath)) {
+        m_strProblem = strPath + " is not a socket of this user; not used";
+        return false;
+    }
     QLocalSocket socket;
     socket.connectToServer(m_strName);
     if (!socket.waitForConnected(nTimeoutMs))
         return false;
+    if (!PeerCred::IsSameUser(int(socket.socketDescriptor()))) {
+        m_strProblem = strPath + " is answered by another user; not used";
+        socket.abort();
+        return false;
+    }
     socket.write("1132 0 515\n");
     socket.flush();
     socket.waitForBytesWritten(nTimeoutMs);
     // The first copy answers with its window id; a copy too busy to answer still counts.
     if (socket.waitForReadyRead(nTimeoutMs)) {
-        QByteArray reply = socket.readLine().trimmed();
+        QByteArray reply = socket.readLine(64).trimmed();
         nWindow = reply.toULongLong(nullptr, 16);
     }
     socket.disconnectFromServer();
@@ -39,22 +58,39 @@ bool CSingleInstance::HandOverToRunningCopy(quint64& nWindow, int nTimeoutMs) {
 }
 
 bool CSingleInstance::Listen() {
+    if (m_strName.isEmpty())
+        return false;
+    const std::string strPath = m_strName.toStdString();
+    m_server.setSocketOptions(QLocalServer::UserAccessOption);
     if (m_server.listen(m_strName))
         return true;
-    if (m_server.serverError() == QAbstractSocket::AddressInUseError) {
-        // Nobody answered on it (HandOverToRunningCopy failed), so it is a stale socket.
-        QLocalServer::removeServer(m_strName);
-        return m_server.listen(m_strName);
+    if (m_server.serverError() != QAbstractSocket::AddressInUseError) {
+        m_strProblem = "cannot listen on " + strPath + ": " + m_server.errorString().toStdString();
+        return false;
     }
+    // Nobody answered on it (HandOverToRunningCopy failed), so it is a stale socket; only
+    // our own is removed.
+    if (!RuntimeDir::IsOwnSocket(strPath)) {
+        m_strProblem = strPath + " is taken by something that is not this user's socket";
+        return false;
+    }
+    QLocalServer::removeServer(m_strName);
+    if (m_server.listen(m_strName))
+        return true;
+    m_strProblem = "cannot listen on " + strPath + ": " + m_server.errorString().toStdString();
     return false;
 }
 
 void CSingleInstance::OnNewConnection() {
     while (QLocalSocket* pSocket = m_server.nextPendingConnection()) {
         connect(pSocket, &QLocalSocket::disconnected, pSocket, &QObject::deleteLater);
+        if (!PeerCred::IsSameUser(int(pSocket->socketDescriptor()))) {
+            pSocket->abort();
+            continue;
+        }
         connect(pSocket, &QLocalSocket::readyRead, this, [this, pSocket] {
             while (pSocket->canReadLine()) {
-                QList<QByteArray> parts = pSocket->readLine().trimmed().split(' ');
+                QList<QByteArray> parts = pSocket->readLine(256).trimmed().split(' ');
                 if (parts.size() != 3)
                     continue;
                 bool bOk1, bOk2, bOk3;
@@ -67,6 +103,9 @@ void CSingleInstance::OnNewConnection() {
                 if (bOk1 && bOk2 && bOk3 && nMsg == WM_TRAY_NOTIFY && m_fnHandler)
                     m_fnHandler(nMsg, wParam, lParam);
             }
+            // A peer that sends a long line without an end is not a copy of the program.
+            if (pSocket->bytesAvailable() > 256)
+                pSocket->abort();
         });
     }
 }

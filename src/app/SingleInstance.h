@@ -1,8 +1,10 @@
 #pragma once
 // Only one copy runs per user. The first copy listens on a local socket named after the
-// mutex name; a second copy connects, hands over message 1132 (wParam 0, lParam 515) so the
-// first shows its window, and ends. A socket left behind by a crashed copy is removed and
-// listened on again.
+// mutex name, in the user's private socket folder; a second copy connects, hands over
+// message 1132 (wParam 0, lParam 515) so the first shows its window, and ends. A socket left
+// behind by a crashed copy is removed and listened on again. Only a socket of this user,
+// answered by a process of this user, is ever talked to: anything else in its place keeps
+// the program from handing over, never from starting.
 #include <QLocalServer>
 #include <QObject>
 #include <QString>
@@ -16,7 +18,7 @@ public:
 
     // True when another copy answered; nWindow is the window id it reported (0 when none).
     bool HandOverToRunningCopy(quint64& nWindow, int nTimeoutMs = 1000);
-    // Starts listening; false when the name cannot be taken.
+    // Starts listening; false when the name cannot be taken (Problem() says why).
     bool Listen();
     // Called on the user-interface thread with (message, wParam, lParam) from a second copy.
     void SetHandler(std::function<void(uint32_t, uintptr_t, intptr_t)> fnHandler) {
@@ -24,11 +26,15 @@ public:
     }
     // The window id reported to a second copy.
     void SetWindowId(quint64 nWindow) { m_nWindow = nWindow; }
+    // The socket's full path; empty when the user has no private socket folder.
     QString ServerName() const { return m_strName; }
+    // Why there is no single-instance socket, or why a file in its place is not trusted.
+    const std::string& Problem() const { return m_strProblem; }
 
 private:
     void OnNewConnection();
     QString m_strName;
+    std::string m_strProblem;
     QLocalServer m_server;
     quint64 m_nWindow = 0;
     std::function<void(uint32_t, uintptr_t, intptr_t)> m_fnHandler;

@@ -32,7 +32,11 @@ void CCliContext::LoadInstallation() {
         Paths::SetDesktopOverride(strDesktopDir);
     SetMessageBoxSink(&msgSink);
     if (!LoadConfiguration(DefaultStartupDirs(), gVar, MacroLimits)) {
-        fprintf(stderr, "velkinctl: the program directory cannot be found\n");
+        // Loading says why in a box when it can; else the program directory was not found.
+        if (msgSink.m_vEntries.empty())
+            fprintf(stderr, "velkinctl: the program directory cannot be found\n");
+        for (const auto& e : msgSink.m_vEntries)
+            fprintf(stderr, "velkinctl: %s\n", e.strText.c_str());
         throw CCliExit{2};
     }
     bLoaded = true;

@@ -13,6 +13,9 @@
 
 #include "cli/CliContext.h"
 #include "device/sim/SimControl.h"
+#include "platform/FileLookup.h"
+#include "platform/PeerCred.h"
+#include "platform/RuntimeDir.h"
 
 namespace {
 
@@ -36,6 +39,14 @@ void RunSimControl() {
         strLine += (strLine.empty() ? "" : " ") + s;
     const std::string strPath =
         g_simOpt.strSocket.empty() ? SimControlSocketPath() : g_simOpt.strSocket;
+    if (strPath.empty()) {
+        std::string strWhy;
+        RuntimeDir::Private(strWhy);
+        Fail("no private folder for the control socket: " + strWhy, 2);
+    }
+    // Commands go only to a socket of this user; another user's could answer anything.
+    if (FileLookup::Exists(strPath) && !RuntimeDir::IsOwnSocket(strPath))
+        Fail(strPath + " is not a socket of this user; nothing was sent", 2);
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     if (strPath.size() >= sizeof addr.sun_path)
@@ -50,6 +61,10 @@ void RunSimControl() {
         Fail("no simulation session on " + strPath + " (" + std::strerror(nErr) +
                  "); start the program with --simulate",
              2);
+    }
+    if (!PeerCred::IsSameUser(fd)) {
+        close(fd);
+        Fail(strPath + " is answered by another user; nothing was sent", 2);
     }
     strLine += '\n';
     size_t nSent = 0;
@@ -93,6 +108,7 @@ void RegisterSimControlCommand(CLI::App& app) {
                        "unplug DEVICE, dpi-button, mode 1..3, keyset 0..2, state");
     pCmd->add_option("command", g_simOpt.vWords, "the command and its argument")->required();
     pCmd->add_option("--socket", g_simOpt.strSocket,
-                     "control socket (default: $XDG_RUNTIME_DIR/velkin-sim-<uid>)");
+                     "control socket (default: sim in $XDG_RUNTIME_DIR/velkin/, or in "
+                     "$TMPDIR/velkin-<uid>/ without XDG_RUNTIME_DIR)");
     pCmd->callback([] { RunSimControl(); });
 }

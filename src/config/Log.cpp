@@ -87,7 +87,9 @@ void LogSetup(int nDebug, const std::string& strDesktopDir) {
     g_nDebug = nDebug;
     g_strLogPath = strDir + "Log.txt";
     LogPrint = DebuggerWriter;
-    if (nDebug != 2)
+    // Without a desktop folder (no home) the entries go to the debugger output instead of a
+    // Log.txt in whatever the current folder is.
+    if (nDebug != 2 || strDir.empty())
         return;
     FILE* pFile = fopen(g_strLogPath.c_str(), "ab");
     if (!pFile) {

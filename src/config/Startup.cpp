@@ -12,6 +12,7 @@
 #include "config/TextEncoding.h"
 #include "platform/Clock.h"
 #include "platform/FileLookup.h"
+#include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "storage/KeyCfgStartup.h"
 
@@ -67,8 +68,15 @@ bool LoadConfiguration(const StartupDirs& dirs, CGlobalVar& var, CMacroLimits& l
     // Key presets of ProCfg.ini.
     LoadKeyPresets(var);
 
-    // User data directory: created when missing. A fresh account may not have
-    // ~/.local/share yet either; without it nothing the user makes could be saved.
+    // User data directory: created when missing. Without a home folder there is none, and
+    // a shared folder in its place would open the user's files to others.
+    if (dirs.strLocalAppData.empty() || dirs.strLocalAppData[0] != '/') {
+        ErrorBox("No folder for the user's data: HOME is not set and the user database names "
+                 "no home folder. Set HOME or XDG_DATA_HOME.");
+        return false;
+    }
+    // A fresh account may not have ~/.local/share yet either; without it nothing the user
+    // makes could be saved.
     var.szUserDataDir = Paths::WithSlash(dirs.strLocalAppData);
     std::error_code ec;
     std::filesystem::create_directories(var.szUserDataDir, ec);

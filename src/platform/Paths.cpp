@@ -3,23 +3,41 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <pwd.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 std::mutex g_mtxOverrides;
 std::string g_strProgramDir, g_strLocalAppData, g_strDesktop;
 
+// $HOME, else the home folder of the user database; empty when neither names an absolute
+// folder. Never a shared folder such as /tmp: what the user makes would be open to others.
 std::string HomeDir() {
     const char* pszHome = getenv("HOME");
-    return pszHome && *pszHome ? Paths::WithSlash(pszHome) : std::string("/tmp/");
+    if (pszHome && *pszHome == '/')
+        return Paths::WithSlash(pszHome);
+    long nSize = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> vBuf(nSize > 0 ? size_t(nSize) : 16384);
+    passwd pw{};
+    passwd* pResult = nullptr;
+    if (getpwuid_r(getuid(), &pw, vBuf.data(), vBuf.size(), &pResult) == 0 && pResult &&
+        pResult->pw_dir && pResult->pw_dir[0] == '/')
+        return Paths::WithSlash(pResult->pw_dir);
+    return std::string();
 }
 
 // Reads XDG_DESKTOP_DIR from user-dirs.dirs: a line XDG_DESKTOP_DIR="$HOME/Desktop".
 std::string DesktopFromUserDirs() {
     const char* pszConfig = getenv("XDG_CONFIG_HOME");
-    std::string strFile =
-        (pszConfig && *pszConfig ? Paths::WithSlash(pszConfig) : HomeDir() + ".config/") +
-        "user-dirs.dirs";
+    std::string strConfig = pszConfig && *pszConfig == '/' ? Paths::WithSlash(pszConfig) : "";
+    if (strConfig.empty()) {
+        const std::string strHome = HomeDir();
+        if (strHome.empty())
+            return std::string();
+        strConfig = strHome + ".config/";
+    }
+    const std::string strFile = strConfig + "user-dirs.dirs";
     std::ifstream f(strFile);
     std::string strLine;
     while (std::getline(f, strLine)) {
@@ -29,9 +47,12 @@ std::string DesktopFromUserDirs() {
         std::string strValue = strLine.substr(nPos + 16);
         if (strValue.size() >= 2 && strValue.front() == '"' && strValue.back() == '"')
             strValue = strValue.substr(1, strValue.size() - 2);
-        if (strValue.compare(0, 5, "$HOME") == 0)
-            strValue =
-                HomeDir() + strValue.substr(strValue.size() > 5 && strValue[5] == '/' ? 6 : 5);
+        if (strValue.compare(0, 5, "$HOME") == 0) {
+            const std::string strHome = HomeDir();
+            if (strHome.empty())
+                return std::string();
+            strValue = strHome + strValue.substr(strValue.size() > 5 && strValue[5] == '/' ? 6 : 5);
+        }
         if (strValue.empty() || strValue[0] != '/')
             return std::string();
         return Paths::WithSlash(strValue);
@@ -74,7 +95,8 @@ std::string LocalAppDataDir() {
     const char* pszData = getenv("XDG_DATA_HOME");
     if (pszData && *pszData == '/')
         return WithSlash(pszData);
-    return HomeDir() + ".local/share/";
+    const std::string strHome = HomeDir();
+    return strHome.empty() ? std::string() : strHome + ".local/share/";
 }
 
 std::string DesktopDir() {
@@ -84,7 +106,10 @@ std::string DesktopDir() {
             return g_strDesktop;
     }
     std::string strDir = DesktopFromUserDirs();
-    return strDir.empty() ? HomeDir() + "Desktop/" : strDir;
+    if (!strDir.empty())
+        return strDir;
+    const std::string strHome = HomeDir();
+    return strHome.empty() ? std::string() : strHome + "Desktop/";
 }
 
 void SetProgramDirOverride(const std::string& dir) {

@@ -8,9 +8,12 @@ namespace Paths {
 // Folder of /proc/self/exe with a trailing '/'; empty when it cannot be found.
 std::string ProgramDir();
 // $XDG_DATA_HOME, else ~/.local/share, with a trailing '/'. This is the folder that stands
-// in for the local application data folder; the program appends its own `appdir`.
+// in for the local application data folder; the program appends its own `appdir`. The home
+// folder is $HOME, else the user database's; empty when there is none (never a shared
+// folder in its place).
 std::string LocalAppDataDir();
-// The XDG desktop directory from ~/.config/user-dirs.dirs, else ~/Desktop, with a trailing '/'.
+// The XDG desktop directory from ~/.config/user-dirs.dirs, else ~/Desktop, with a trailing '/';
+// empty without a home folder.
 std::string DesktopDir();
 
 void SetProgramDirOverride(const std::string& dir);

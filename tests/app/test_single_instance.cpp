@@ -8,6 +8,9 @@
 #include <QProcess>
 #include <QThread>
 #include <filesystem>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "support/TestDirs.h"
@@ -30,6 +33,9 @@ protected:
         m_env.insert("HOME", QString::fromStdString(m_home.Path()));
         m_env.insert("XDG_DATA_HOME", QString::fromStdString(m_home.Path() + "data"));
         m_env.insert("XDG_CONFIG_HOME", QString::fromStdString(m_home.Path() + "config"));
+        m_env.insert("XDG_RUNTIME_DIR", QString::fromStdString(m_home.Path() + "run"));
+        m_home.Write("run/.keep", "");
+        m_strMutex = strMutex;
         m_env.insert("QT_QPA_PLATFORM", "offscreen");
         m_env.remove("DISPLAY");
     }
@@ -67,7 +73,10 @@ protected:
         }
         return false;
     }
+    // Where the first copy listens.
+    std::string SocketPath() const { return m_home.Path() + "run/velkin/instance-" + m_strMutex; }
     CTempDir m_prog, m_home;
+    std::string m_strMutex;
     QProcessEnvironment m_env;
     std::vector<std::unique_ptr<QProcess>> m_vProcs;
 };
@@ -99,4 +108,60 @@ TEST_F(SingleInstanceTest, StaleSocketOfACrashedCopyDoesNotBlock) {
     ASSERT_TRUE(WaitForLog("Launch ", 2));
     EXPECT_FALSE(pNext->waitForFinished(2000)) << "the next copy must keep running";
     EXPECT_EQ(Count(Log(), "ALREADY_EXISTS"), 0);
+}
+
+namespace {
+// A listening socket at strPath, as someone else might put there: counts who connects.
+class CForeignListener {
+public:
+    explicit CForeignListener(const std::string& strPath) {
+        m_fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", strPath.c_str());
+        m_bOk = bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+                listen(m_fd, 8) == 0;
+    }
+    ~CForeignListener() { close(m_fd); }
+    int Accepted() {
+        int n = 0;
+        for (int fd; (fd = accept(m_fd, nullptr, nullptr)) >= 0; ++n)
+            close(fd);
+        return n;
+    }
+    bool m_bOk = false;
+
+private:
+    int m_fd = -1;
+};
+} // namespace
+
+// Another user who puts a socket (or the whole socket folder) in place first gets no
+// hand-over, and the program starts its window all the same.
+TEST_F(SingleInstanceTest, SocketOrFolderOfAnotherUserIsNeverTrusted) {
+    if (getuid() != 0)
+        GTEST_SKIP() << "making files of another user needs root";
+    struct {
+        const char* pszCase;
+        bool bForeignFolder;
+    } aCases[] = {{"socket of another user", false}, {"folder of another user", true}};
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.pszCase);
+        const std::string strFolder = m_home.Path() + "run/velkin";
+        std::filesystem::remove_all(strFolder);
+        ASSERT_EQ(mkdir(strFolder.c_str(), 0700), 0);
+        CForeignListener foreign(SocketPath());
+        ASSERT_TRUE(foreign.m_bOk);
+        ASSERT_EQ(lchown(SocketPath().c_str(), 65534, 65534), 0);
+        if (c.bForeignFolder)
+            ASSERT_EQ(chown(strFolder.c_str(), 65534, 65534), 0);
+        const int nLaunches = Count(Log(), "Launch ");
+        QProcess* p = Start();
+        ASSERT_TRUE(WaitForLog("Launch ", nLaunches + 1));
+        EXPECT_FALSE(p->waitForFinished(2000)) << "the program must keep running";
+        EXPECT_EQ(foreign.Accepted(), 0);
+        EXPECT_EQ(Count(Log(), "ALREADY_EXISTS"), 0);
+        p->kill();
+        p->waitForFinished(5000);
+    }
 }

@@ -74,6 +74,17 @@ TEST_F(StartupTest, NoProgramDirectoryEndsAtOnce) {
     EXPECT_FALSE(LoadConfiguration(StartupDirs{"", m_data.Path(), m_desk.Path()}, m_var, m_limits));
 }
 
+// No home folder: no data folder, rather than one in whatever folder the program runs in.
+TEST_F(StartupTest, NoDataFolderEndsWithAReason) {
+    for (const std::string& strData : {std::string(), std::string("relative/share/")}) {
+        m_sink.m_vEntries.clear();
+        EXPECT_FALSE(
+            LoadConfiguration(StartupDirs{m_prog.Path(), strData, m_desk.Path()}, m_var, m_limits));
+        ASSERT_FALSE(Texts().empty());
+        EXPECT_NE(Texts().back().find("HOME"), std::string::npos) << Texts().back();
+    }
+}
+
 TEST_F(StartupTest, TitleOverridesTextAndVersionText) {
     m_prog.Write("text.xml", kText);
     ASSERT_TRUE(Load("[OPT]\nappdir=Demo\nMacProtocol=1\nTitle=My Mouse\nVer=2.1\n"));
@@ -222,7 +233,8 @@ TEST_F(StartupTest, ShippedLangIniIsTheUsersFirstChoice) {
 TEST_F(StartupTest, UserDataFolderIsCreatedWithItsParent) {
     const std::string strFresh = m_data.Path() + "fresh/share/";
     m_prog.Write("cfg.ini", "[OPT]\nappdir=Demo\nMacProtocol=1\n");
-    ASSERT_TRUE(LoadConfiguration(StartupDirs{m_prog.Path(), strFresh, m_desk.Path()}, m_var, m_limits));
+    ASSERT_TRUE(
+        LoadConfiguration(StartupDirs{m_prog.Path(), strFresh, m_desk.Path()}, m_var, m_limits));
     EXPECT_EQ(m_var.szUserDataDir, strFresh + "Demo/");
     EXPECT_TRUE(FileLookup::IsDirectory(strFresh + "Demo"));
 }

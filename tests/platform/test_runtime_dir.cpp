@@ -3,11 +3,13 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "platform/Paths.h"
 #include "platform/RuntimeDir.h"
 #include "support/TestDirs.h"
 
@@ -121,4 +123,19 @@ TEST(RuntimeDir, OwnSocketOnly) {
         EXPECT_FALSE(RuntimeDir::IsOwnSocket(strSock));
     }
     close(fd);
+}
+
+// Without HOME the user's folders come from the user database, never a shared folder.
+TEST(HomeFolders, WithoutHomeTheUserDatabaseNamesThem) {
+    const passwd* pw = getpwuid(getuid());
+    ASSERT_TRUE(pw && pw->pw_dir && pw->pw_dir[0] == '/');
+    const std::string strHome = Paths::WithSlash(pw->pw_dir);
+    CEnvVar data("XDG_DATA_HOME", nullptr);
+    CEnvVar config("XDG_CONFIG_HOME", nullptr);
+    for (const char* pszHome : {static_cast<const char*>(nullptr), "", "relative/home"}) {
+        SCOPED_TRACE(pszHome ? pszHome : "(unset)");
+        CEnvVar home("HOME", pszHome);
+        EXPECT_EQ(Paths::LocalAppDataDir(), strHome + ".local/share/");
+        EXPECT_EQ(Paths::DesktopDir().rfind(strHome, 0), 0u) << Paths::DesktopDir();
+    }
 }

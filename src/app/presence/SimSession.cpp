@@ -8,6 +8,9 @@
 #include "device/hid/HidBackend.h"
 #include "device/sim/SimControl.h"
 #include "device/sim/SimInstallation.h"
+#include "platform/FileLookup.h"
+#include "platform/PeerCred.h"
+#include "platform/RuntimeDir.h"
 
 namespace {
 
@@ -38,8 +41,19 @@ bool CSimSession::Install(const std::string& strFile, std::string& strError) {
 }
 
 bool CSimSession::StartControl(std::string& strError, const std::string& strPath) {
-    const QString qsPath =
-        QString::fromStdString(strPath.empty() ? SimControlSocketPath() : strPath);
+    const std::string strFull = strPath.empty() ? SimControlSocketPath() : strPath;
+    if (strFull.empty()) {
+        std::string strWhy;
+        RuntimeDir::Private(strWhy);
+        strError = "no private folder for the control socket: " + strWhy;
+        return false;
+    }
+    const QString qsPath = QString::fromStdString(strFull);
+    // Only a socket of this user is talked to or replaced.
+    if (FileLookup::Exists(strFull) && !RuntimeDir::IsOwnSocket(strFull)) {
+        strError = strFull + " is not a socket of this user; not used";
+        return false;
+    }
     {
         // A socket file nobody answers on is left from a session that ended abruptly.
         QLocalSocket probe;
@@ -98,6 +112,10 @@ std::string CSimSession::Execute(const std::string& strLine) {
 void CSimSession::OnConnection() {
     while (QLocalSocket* pSocket = m_pServer->nextPendingConnection()) {
         connect(pSocket, &QLocalSocket::disconnected, pSocket, &QObject::deleteLater);
+        if (!PeerCred::IsSameUser(int(pSocket->socketDescriptor()))) {
+            pSocket->abort();
+            continue;
+        }
         connect(pSocket, &QLocalSocket::readyRead, this, [this, pSocket] { OnReadyRead(pSocket); });
     }
 }

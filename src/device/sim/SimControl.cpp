@@ -11,6 +11,7 @@
 #include "device/sim/SimKb816.h"
 #include "device/sim/SimMouse8948.h"
 #include "device/sim/SimSmallDevices.h"
+#include "platform/RuntimeDir.h"
 
 namespace {
 
@@ -242,15 +243,11 @@ std::string SimStateJson(CSimBackend& backend) {
 }
 
 std::string SimControlSocketPath() {
-    const char* pszDir = std::getenv("XDG_RUNTIME_DIR");
-    std::string strDir = pszDir && *pszDir ? pszDir : "";
-    if (strDir.empty()) {
-        const char* pszTmp = std::getenv("TMPDIR");
-        strDir = pszTmp && *pszTmp ? pszTmp : "/tmp";
-    }
-    if (strDir.back() != '/')
-        strDir += '/';
-    return strDir + "velkin-sim-" + std::to_string(getuid());
+    // In the user's private folder: a control socket in a shared folder could be made first
+    // by another user, who would then take the commands (and a script's devices).
+    std::string strError;
+    const std::string strDir = RuntimeDir::Private(strError);
+    return strDir.empty() ? std::string() : strDir + "sim";
 }
 
 std::string SimUsbPath(uint16_t wVid, uint16_t wPid, const std::string& strName) {

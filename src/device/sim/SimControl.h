@@ -45,8 +45,8 @@ std::string RunSimCommandLine(const std::string& strLine, const CGlobalVar& var,
 // and off mask.
 std::string SimStateJson(CSimBackend& backend);
 
-// The control socket of this user's simulation session: $XDG_RUNTIME_DIR/velkin-sim-<uid>,
-// or the temporary folder when XDG_RUNTIME_DIR is not set.
+// The control socket of this user's simulation session: "sim" in the user's private socket
+// folder (RuntimeDir::Private); empty when the user has none.
 std::string SimControlSocketPath();
 
 // The Windows-form USB path the program matches for a simulated device.

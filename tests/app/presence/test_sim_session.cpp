@@ -3,6 +3,9 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <nlohmann/json.hpp>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "app/presence/PresenceFixture.h"
 #include "app/presence/SimSession.h"
@@ -10,6 +13,7 @@
 #include "device/hid/HidBackend.h"
 #include "device/sim/SimControl.h"
 #include "device/sim/SimMouse8948.h"
+#include "platform/RuntimeDir.h"
 
 namespace {
 
@@ -210,6 +214,35 @@ TEST_F(SimSessionTest, VelkinctlSimControlPrintsTheAnswerWithItsStatus) {
     EXPECT_EQ(none.nStatus, 2);
     EXPECT_NE(none.strErr.find("start the program with --simulate"), std::string::npos)
         << none.strErr;
+}
+
+// A socket another user made where the control socket goes is neither replaced, listened
+// on nor talked to: the session refuses to start its control, velkinctl sends nothing.
+TEST_F(SimSessionTest, ControlSocketOfAnotherUserIsRefused) {
+    if (getuid() != 0)
+        GTEST_SKIP() << "making a socket of another user needs root";
+    const std::string strPath = m_data.Path() + "foreign.sock";
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", strPath.c_str());
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(listen(fd, 4), 0);
+    ASSERT_EQ(lchown(strPath.c_str(), 65534, 65534), 0);
+
+    std::string strError;
+    EXPECT_FALSE(m_pSession->StartControl(strError, strPath));
+    EXPECT_NE(strError.find("not a socket of this user"), std::string::npos) << strError;
+
+    QProcess proc;
+    proc.start(VELKIN_BINARY_DIR "/bin/velkinctl",
+               QStringList{"sim-control", "--socket", QString::fromStdString(strPath), "state"});
+    ASSERT_TRUE(proc.waitForFinished(10000));
+    EXPECT_EQ(proc.exitCode(), 2);
+    EXPECT_NE(proc.readAllStandardError().toStdString().find("not a socket of this user"),
+              std::string::npos);
+    EXPECT_LT(accept(fd, nullptr, nullptr), 0) << "nobody may have connected";
+    close(fd);
 }
 
 } // namespace
