@@ -39,7 +39,7 @@ protected:
     std::vector<std::string> Names(const std::string& strArgs = "profiles list") {
         std::vector<std::string> v;
         for (const auto& j : Json(strArgs))
-            v.push_back(j["szName"]);
+            v.push_back(j["szName"].get<std::string>());
         return v;
     }
     // Runs a shell script with $V standing for velkinctl with this test's folders; standard
@@ -207,16 +207,16 @@ TEST_F(StoreCommandsTest, HistoryListsEarlierVersionsAndARestoreCanBeUndone) {
         return v;
     };
     EXPECT_EQ(jHistory[0]["number"], 1);
-    EXPECT_EQ(jHistory[0]["profiles"], WithAB(kDefaults, 1));
+    EXPECT_EQ(jHistory[0]["profiles"], nlohmann::json(WithAB(kDefaults, 1)));
     EXPECT_EQ(jHistory[1]["number"], 2);
-    EXPECT_EQ(jHistory[1]["profiles"], kDefaults);
+    EXPECT_EQ(jHistory[1]["profiles"], nlohmann::json(kDefaults));
     EXPECT_EQ(jHistory[0]["time"].get<std::string>().size(), 19u); // YYYY-MM-DD HH:MM:SS
 
     ASSERT_EQ(Run("profiles restore 2").nStatus, 0);
     EXPECT_EQ(Names(), kDefaults);
     jHistory = Json("profiles history");
     ASSERT_EQ(jHistory.size(), 3u);
-    EXPECT_EQ(jHistory[0]["profiles"], WithAB(kDefaults, 2));
+    EXPECT_EQ(jHistory[0]["profiles"], nlohmann::json(WithAB(kDefaults, 2)));
     ASSERT_EQ(Run("profiles restore 1").nStatus, 0); // undone
     EXPECT_EQ(Names(), WithAB(kDefaults, 2));
 
@@ -255,12 +255,13 @@ TEST_F(StoreCommandsTest, KeyConfigurationImportKeepsOneMacroPerNameAndAsks) {
     auto BoundIds = [this] {
         std::string strCur;
         for (const auto& j : Json("profiles list"))
-            if (j["current"])
-                strCur = j["dwId"];
+            if (j["current"].get<bool>())
+                strCur = j["dwId"].get<std::string>();
         const auto jShow = Json("profiles show " + strCur);
         std::vector<uint32_t> v;
         for (int nKey : {2, 3})
-            v.push_back(jShow["Ms"]["Mode"][0]["Keys"][0][nKey]["Main"]["dwMacroId"]);
+            v.push_back(
+                jShow["Ms"]["Mode"][0]["Keys"][0][nKey]["Main"]["dwMacroId"].get<uint32_t>());
         return v;
     };
     auto MacroIds = [this] {
