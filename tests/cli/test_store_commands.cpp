@@ -18,6 +18,7 @@
 #include "platform/FileLookup.h"
 #include "storage/KeyCfgFile.h"
 #include "storage/MacroFile.h"
+#include "storage/ProfileFile.h"
 #include "storage/StoreLock.h"
 #include "support/RunVelkinctl.h"
 #include "support/TestDirs.h"
