@@ -3,6 +3,7 @@
 // is kept aside and named; a second program over a store in use does not start.
 #include <QProcess>
 #include <chrono>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "MainWindowFixture.h"
@@ -85,6 +86,23 @@ TEST_F(CWindowStoreTest, AFullDiskIsToldTheProfileStaysAndClosingAsks) {
     EXPECT_TRUE(m_pDlg->IsEnded());
     EXPECT_TRUE(m_vSkinned.empty());
     EXPECT_EQ(NamesIn(Pro()), std::vector<std::string>({"Alpha", "Beta", "Gamma"}));
+}
+
+TEST_F(CWindowStoreTest, AReadOnlyDataFolderIsToldAndTheProfileStays) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    StartWith({"Alpha"});
+    const std::string strDir = gVar.szUserDataDir;
+    chmod(strDir.c_str(), 0500);
+    m_dqAnswers = {{true, "Gamma"}};
+    const bool bClicked = ClickButton(CVelkinDlg::ID_NEW_PRO);
+    chmod(strDir.c_str(), 0700);
+    ASSERT_TRUE(bClicked);
+    EXPECT_EQ(m_vSkinned, std::vector<std::string>(
+                              {Txt("tc_msg3"), "The profiles could not be saved: cannot write " +
+                                                   Pro() + ": Permission denied."}));
+    EXPECT_EQ(Names(), std::vector<std::string>({"Alpha", "Gamma"}));
+    EXPECT_EQ(NamesIn(Pro()), std::vector<std::string>({"Alpha"}));
 }
 
 TEST_F(CWindowStoreTest, QuittingAnywayEndsAndLeavesTheFileAsItWas) {
