@@ -48,7 +48,7 @@ void BM_ProfileStoreLoadSave(benchmark::State& state) {
     store.Save();
     for (auto _ : state) {
         int n = store.Load();
-        bool bSaved = store.Save();
+        const bool bSaved = bool(store.Save());
         benchmark::DoNotOptimize(n);
         benchmark::DoNotOptimize(bSaved);
         if (n != PROFILE_FILE_SLOTS || !bSaved)

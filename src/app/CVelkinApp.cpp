@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 #include "app/GuiMessageBox.h"
 #include "app/SingleInstance.h"
@@ -15,12 +16,17 @@
 #include "panels/MousePanels.h"
 #include "panels/PadPanels.h"
 #include "platform/FileLookup.h"
+#include "platform/MessageBox.h"
+#include "storage/ProfileId.h"
+#include "storage/StoreLock.h"
 #include "widgets/SkinImage.h"
 #include "widgets/UiFont.h"
 #include "widgets/WndMessage.h"
 
 namespace {
 CGuiMessageBoxSink g_guiSink;
+// A velkinctl command holds the store for a moment; the program waits that long for it.
+constexpr int kStoreLockWaitMs = 10000;
 } // namespace
 
 EAppInfoRequest FindAppInfoRequest(int argc, char** argv) {
@@ -114,6 +120,10 @@ int CVelkinApp::Run() {
         LogPrint("Single instance: %s", m_pInstance->Problem().c_str());
         std::fprintf(stderr, "velkin: single instance: %s\n", m_pInstance->Problem().c_str());
     }
+    if (!LockStore()) {
+        ExitInstance();
+        return 1;
+    }
 
     // Simulated devices stand behind the HID library before the window looks for devices.
     if (m_opt.bSimulate) {
@@ -163,7 +173,36 @@ int CVelkinApp::Run() {
     return 0;
 }
 
+bool CVelkinApp::LockStore() {
+    const std::string strDir = gVar.szUserDataDir;
+    UseIdLedger(strDir);
+    auto pLock = std::make_unique<CStoreLock>(strDir);
+    std::string strError;
+    if (pLock->Lock(kStoreLockWaitMs, strError)) {
+        m_pStoreLock = std::move(pLock);
+        return true;
+    }
+    if (!strError.empty() && access(strDir.c_str(), W_OK) != 0) {
+        // Nobody here can change a store in a folder this user cannot write; the window
+        // tells at the first save that its changes cannot be kept.
+        LogPrint("Store lock: %s", strError.c_str());
+        return true;
+    }
+    const int nPid = pLock->HolderPid();
+    const std::string strWhy = !strError.empty() ? strError
+                                                 : "The profiles in " + strDir + " are in use by " +
+                                                       (nPid > 0 ? "process " + std::to_string(nPid)
+                                                                 : std::string("another process")) +
+                                                       ".";
+    LogPrint("Store lock: %s", strWhy.c_str());
+    // Going on would overwrite the holder's work with what this copy read.
+    PlatformMessageBox("Error", strWhy + " The program ends so that it does not overwrite "
+                                         "them; start it again when that has ended.");
+    return false;
+}
+
 void CVelkinApp::ExitInstance() {
+    m_pStoreLock.reset();
     m_pInstance.reset();
     if (m_bComplete && !gVar.FontName.empty())
         ReleaseUiFont(m_uiFont);

@@ -8,6 +8,7 @@
 #include "widgets/UiFont.h"
 
 class CSingleInstance;
+class CStoreLock;
 class CSimSession;
 class CSkinPrefetch;
 
@@ -40,11 +41,15 @@ public:
 
 private:
     void ExitInstance();
+    // Takes the data folder's store lock for the whole run (until after the exit save).
+    // False after telling the user when another process holds it.
+    bool LockStore();
 
     CAppOptions m_opt;
     std::unique_ptr<CSingleInstance> m_pInstance;
     std::unique_ptr<CSimSession> m_pSim;
     std::unique_ptr<CSkinPrefetch> m_pPrefetch;
+    std::unique_ptr<CStoreLock> m_pStoreLock;
     bool m_bComplete = false;
     CUiFont m_uiFont;
 };

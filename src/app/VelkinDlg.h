@@ -104,7 +104,10 @@ public:
     // Commands and buttons as their controls start them.
     void OnCommand(int nId);
     void OnConfig();
-    void OnExit();
+    // Saves the store and ends the program. When the save fails, bAsk asks the user whether
+    // to quit anyway (no: the window stays open with the profiles in memory); without bAsk
+    // (the desktop session ends) the failure is only logged.
+    void OnExit(bool bAsk = true);
     void OnQueryEndSession();
     void OpenTab(int nTab);
     void SwitchFamily(int nFamily) override;

@@ -91,9 +91,25 @@ void CVelkinDlg::CloseWindow() {
     EndDialog(0);
 }
 
-void CVelkinDlg::OnExit() {
+void CVelkinDlg::OnExit(bool bAsk) {
     if (m_bEnded)
         return;
+    // Saved first: a user who would rather stay than lose the changes stays with everything
+    // as it was.
+    const CSaveResult res = m_state.Save();
+    if (!res.strKeptOther.empty()) {
+        LogPrint("Exit: another writer's store kept as %s", res.strKeptOther.c_str());
+        if (bAsk)
+            Message("The profiles on disk were changed by another program since they were "
+                    "read; that version is kept as " +
+                    res.strKeptOther + ".");
+    }
+    if (!res) {
+        LogPrint("Exit: profile store not saved: %s", res.FailureText().c_str());
+        if (bAsk && !Confirm("The profiles could not be saved: " + res.FailureText() +
+                             ". Quit anyway and lose the changes?"))
+            return;
+    }
     CHidDev* pComp = m_state.pCompanion.get();
     if (pComp && pComp->GetHandle() && m_state.Current()) {
         // The companion's switch keys get their normal codes back.
@@ -102,9 +118,6 @@ void CVelkinDlg::OnExit() {
             pComp->UpdateMatrix(0);
         }
     }
-    if (!m_state.proList.Save())
-        LogPrint("Exit: profile store not saved");
-    m_state.proList.WriteCurrentId();
     DialogRegistry::CloseAll("VelkinMacroTopWindow");
     DialogRegistry::CloseAll("VelkinMsgTopWindow");
     EndDialog(1);
@@ -113,5 +126,5 @@ void CVelkinDlg::OnExit() {
 void CVelkinDlg::OnQueryEndSession() {
     LogPrint("OnQueryEndSession");
     if (gVar.ApplyNow)
-        OnExit();
+        OnExit(false);
 }

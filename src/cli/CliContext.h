@@ -26,6 +26,13 @@ struct CCliContext {
     nlohmann::json MessagesJson() const;
 };
 
+// Takes the lock of the data folder's store (velkin.lock) before a command reads or changes
+// profiles, macros or devices, and keeps it until the process ends; later calls return at
+// once. Waits a few seconds for another command, then ends with status 1 naming the holder.
+// Every command that reads or changes the store comes through here (OpenCliSession,
+// LoadCliMacroStores, PrepareDevices).
+void LockCliStore(CCliContext& ctx);
+
 // Prints a JSON document to standard output.
 void PrintJson(const nlohmann::json& j);
 

@@ -55,7 +55,7 @@ void CCliSessionUi::SetAnswer(bool bYes, bool bNo) {
 }
 
 void LoadCliMacroStores(CCliContext& ctx) {
-    ctx.LoadInstallation();
+    LockCliStore(ctx);
     static bool s_bLoaded = false;
     if (!s_bLoaded)
         LoadMacroStores(gVar, MacroStore, BulletStore);
@@ -63,7 +63,7 @@ void LoadCliMacroStores(CCliContext& ctx) {
 }
 
 std::unique_ptr<CSession> OpenCliSession(CCliContext& ctx, bool bChanging, bool bMacros) {
-    ctx.LoadInstallation();
+    LockCliStore(ctx);
     if (bMacros)
         LoadCliMacroStores(ctx);
 
@@ -94,17 +94,13 @@ Profile& FindCliProfile(CSession& session, const std::string& strIdOrName) {
     return *p;
 }
 
-namespace {
-std::string Reason(int nErr) {
-    return nErr != 0 ? std::strerror(nErr) : "write failed";
-}
-} // namespace
-
 void SaveCliSession(CSession& session) {
-    errno = 0;
-    if (!session.proList.Save())
-        CliFail("cannot write " + session.proList.ProFilePath() + ": " + Reason(errno));
-    errno = 0;
-    if (session.Current() && !session.proList.WriteCurrentId())
-        CliFail("cannot write " + session.proList.CurIdPath() + ": " + Reason(errno));
+    CCliSessionUi ui;
+    if (!session.SaveAndTell(ui))
+        throw CCliExit{1};
+}
+
+void RequireCliSaved(const CSession& session) {
+    if (!session.LastSave())
+        throw CCliExit{1}; // the session told why
 }

@@ -35,8 +35,11 @@ void LoadCliMacroStores(CCliContext& ctx);
 std::unique_ptr<CSession> OpenCliSession(CCliContext& ctx, bool bChanging, bool bMacros);
 // A profile by id or name; ends with status 1 and a message when there is none.
 Profile& FindCliProfile(CSession& session, const std::string& strIdOrName);
-// Saves the store; ends with status 1 naming the file when it could not be written.
+// Saves the store; ends with status 1 naming the file and reason when it could not be
+// written. Another writer's store kept aside is named on standard error.
 void SaveCliSession(CSession& session);
+// Ends with status 1 when the last save of an operation failed (the session told why).
+void RequireCliSaved(const CSession& session);
 // Prints {"dwId": "0x..."}, the id a command made.
 void PrintIdJson(uint32_t dwId);
 // Prints the message and ends with the status.

@@ -150,7 +150,7 @@ void PrepareDevices(CCliContext& ctx) {
     if (s_eState == EState::Failed)
         throw CCliExit{2};
     s_eState = EState::Failed;
-    ctx.LoadInstallation();
+    LockCliStore(ctx);
     g_opt.bSimulate = SimulationRequested();
     if (g_opt.bSimulate) {
         AttachInstallationDevices(gVar, g_simBackend);

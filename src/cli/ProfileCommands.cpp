@@ -64,6 +64,7 @@ void RegisterProfileCommands(CLI::App& app, CCliContext& ctx) {
         Profile* p = pSession->NewProfile(ui);
         if (!p)
             throw CCliExit{1}; // the session told why
+        RequireCliSaved(*pSession);
         PrintIdJson(p->dwId);
     });
 
@@ -77,6 +78,7 @@ void RegisterProfileCommands(CLI::App& app, CCliContext& ctx) {
         ui.m_bQuietYes = true; // naming the profile on the command line is the confirmation
         if (!pSession->DeleteProfile(dwId, ui))
             throw CCliExit{1};
+        RequireCliSaved(*pSession);
     });
 
     CLI::App* pRename = pProfiles->add_subcommand("rename", "rename a profile");
@@ -123,11 +125,34 @@ void RegisterProfileCommands(CLI::App& app, CCliContext& ctx) {
         Profile* p = pSession->ImportProfile(g_args.strFile, ui);
         if (!p)
             throw CCliExit{1};
-        // The import saved the store as the program does; check that it arrived.
-        CProList check(gVar);
-        if (check.Load(false) == 0 || !check.FindById(p->dwId))
-            CliFail("cannot write " + pSession->proList.ProFilePath());
+        RequireCliSaved(*pSession);
         PrintIdJson(p->dwId);
+    });
+
+    pProfiles->add_subcommand("history", "list the earlier versions of the store, newest (1) first")
+        ->callback([&ctx] {
+            auto pSession = OpenCliSession(ctx, false, false);
+            nlohmann::json j = nlohmann::json::array();
+            for (const CSession::CStoreVersion& v : pSession->StoreVersions())
+                j.push_back({{"number", v.nNumber},
+                             {"time", v.strWhen},
+                             {"file", v.strPath},
+                             {"readable", v.bReadable},
+                             {"profiles", v.vNames}});
+            PrintJson(j);
+        });
+
+    CLI::App* pRestore = pProfiles->add_subcommand(
+        "restore", "bring version N of the history back (the store it replaces becomes version 1)");
+    static int s_nVersion = 0;
+    pRestore->add_option("N", s_nVersion, "version number, as profiles history lists it")
+        ->required()
+        ->check(CLI::PositiveNumber);
+    pRestore->callback([&ctx] {
+        auto pSession = OpenCliSession(ctx, true, false);
+        CCliSessionUi ui;
+        if (!pSession->RestoreVersion(s_nVersion, ui))
+            throw CCliExit{1}; // the session told why
     });
 
     CLI::App* pDefaults =

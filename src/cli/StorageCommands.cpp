@@ -240,29 +240,24 @@ void RegisterKeyCfgCommands(CLI::App& app, CCliContext& ctx) {
     CLI::App* pImport =
         pKeyCfg->add_subcommand("import", "take default mouse keys and presets from a .kyg");
     pImport->add_option("FILE", s_strFile, "file to read")->required();
+    static bool s_bYes = false, s_bNo = false;
+    pImport->add_flag("--yes", s_bYes,
+                      "replace preset macros of the same name (they keep their ids)");
+    pImport->add_flag("--no", s_bNo, "keep preset macros of the same name (the keys play them)");
     pImport->callback([&ctx, RequireMouse] {
+        CCliSessionUi ui;
+        ui.SetAnswer(s_bYes, s_bNo);
         auto pSession = OpenCliSession(ctx, true, true);
         RequireMouse(*pSession);
         if (!pSession->Current())
             Fail("there is no current profile");
         // The file's own faults (size, kind) are the import's to report; one that cannot be
         // read at all is named here with the reason.
-        const auto data = FileLookup::ReadAll(s_strFile);
-        if (!data)
+        if (!FileLookup::ReadAll(s_strFile))
             FailFileOp("read", s_strFile, errno);
-        CCliSessionUi ui;
+        // The session told what was refused or could not be written.
         if (!pSession->ImportKeyCfg(s_strFile, ui))
             throw CCliExit{1};
-        // The program keeps going when keycfg.kyg or the store cannot be written, since the
-        // keys apply for its run; a command has no run after it, so both must have arrived.
-        const std::vector<uint8_t> vKyg(data->begin(),
-                                        data->begin() + std::min(data->size(), KYG_FILE_SIZE));
-        const std::string strKyg = gVar.szUserDataDir + "keycfg.kyg";
-        if (FileLookup::ReadAll(strKyg) != vKyg &&
-            !FileLookup::WriteAtomic(strKyg, vKyg.data(), vKyg.size()))
-            FailFileOp("write", strKyg, errno);
-        if (!pSession->proList.Save())
-            FailFileOp("write", pSession->proList.ProFilePath(), errno);
     });
 }
 

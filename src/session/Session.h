@@ -29,6 +29,7 @@
 #include "session/SessionUi.h"
 #include "storage/MacroStore.h"
 #include "storage/ProfileStore.h"
+#include "storage/SaveResult.h"
 
 // Profiles the new-profile operation allows (the store file holds no more).
 inline constexpr int PROFILE_CREATE_MAX = 12;
@@ -148,8 +149,30 @@ public:
     bool RenameProfile(uint32_t dwId, ISessionUi& ui);
     // Key set 0 of every mode from the key preset of the profile's list position.
     void ResetKeys(Profile& profile);
-    // pro.dct, then curid.dct; false when either could not be written.
-    bool Save();
+    // pro.dct, then curid.dct: which file failed and why, and where another writer's store
+    // was kept aside (CProList::Save). The profiles stay in memory whatever happened; the
+    // next save writes them all again.
+    CSaveResult Save();
+    // Saves and tells the user what the save has to say: a write that failed (file and
+    // reason) and another writer's store kept aside. False when the save failed. Every
+    // operation here that saves does so through this.
+    bool SaveAndTell(ISessionUi& ui);
+    // The last save's result (a success before the first save).
+    const CSaveResult& LastSave() const { return m_lastSave; }
+
+    // ---- The store's history: the versions earlier saves replaced, newest first.
+    struct CStoreVersion {
+        int nNumber = 0;
+        std::string strWhen; // "YYYY-MM-DD HH:MM:SS"
+        std::string strPath;
+        bool bReadable = false;
+        std::vector<std::string> vNames; // its profiles' names
+    };
+    std::vector<CStoreVersion> StoreVersions() const;
+    // Brings version nNumber back: its profiles replace the list (the current profile stays
+    // current when the version has it, else the first) and the store is saved, so the
+    // version it replaces goes into the history in turn. False after a message.
+    bool RestoreVersion(int nNumber, ISessionUi& ui);
 
     // ---- Modes.
     // The current profile's mouse mode; with bWrite the mouse is told too (a failure is
@@ -199,9 +222,12 @@ public:
 
     // ---- Files.
     bool ExportProfile(uint32_t dwId, const std::string& strPath, ISessionUi& ui);
-    // Adds the profile of a .bkm file with its macros, makes it current and saves.
+    // Adds the profile of a .bkm file with its macros, makes it current and saves (a failed
+    // save is told; LastSave says so).
     Profile* ImportProfile(const std::string& strPath, ISessionUi& ui);
     bool ExportKeyCfg(const std::string& strPath, ISessionUi& ui);
+    // Imports a .kyg into the current profile (::ImportKeyCfg) and saves. True only when it
+    // was imported and every file arrived; whatever could not be written has been told.
     bool ImportKeyCfg(const std::string& strPath, ISessionUi& ui);
 
     // The program directory's profile sound.
@@ -231,6 +257,7 @@ private:
     CFamilyListener m_aListeners[FAMILY_COUNT] = {
         {*this, FAMILY_MOUSE}, {*this, FAMILY_KEYBOARD}, {*this, FAMILY_PAD}};
     bool m_bLoaded = false;
+    CSaveResult m_lastSave;
     int m_nLoadedFromStore = 0;
     int m_nDefaultsMade = 0;
 };

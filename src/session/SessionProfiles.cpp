@@ -11,6 +11,7 @@
 #include "platform/FileLookup.h"
 #include "session/ProfileNames.h"
 #include "session/Session.h"
+#include "storage/ProfileId.h"
 #include "storage/WideField.h"
 
 namespace {
@@ -36,6 +37,8 @@ bool ParseProfileId(const std::string& str, uint32_t& dwOut) {
 
 void CSession::LoadProfiles(bool bKeepAside) {
     m_nDefaultsMade = 0;
+    // New ids of this data folder follow those every other process made for it.
+    UseIdLedger(var.szUserDataDir);
     {
         auto lock = LockProfile();
         proList.SetCurrent(nullptr);
@@ -142,7 +145,8 @@ Profile* CSession::NewProfile(ISessionUi& ui) {
     }
     Notify(ESessionChange::ProfileList);
     Notify(ESessionChange::CurrentProfile);
-    Save();
+    // A failed save is told; the new profile stays in the list and the next save tries again.
+    SaveAndTell(ui);
     return pAdded;
 }
 
@@ -166,7 +170,7 @@ bool CSession::DeleteProfile(uint32_t dwId, ISessionUi& ui) {
     Notify(ESessionChange::ProfileList);
     if (bWasCurrent)
         Notify(ESessionChange::CurrentProfile);
-    Save();
+    SaveAndTell(ui);
     return true;
 }
 
@@ -188,9 +192,28 @@ bool CSession::RenameProfile(uint32_t dwId, ISessionUi& ui) {
     return true;
 }
 
-bool CSession::Save() {
+CSaveResult CSession::Save() {
     // The list is read here; the apply threads only ever read it too.
-    const bool bPro = proList.Save();
-    const bool bCur = !proList.Current() || proList.WriteCurrentId();
-    return bPro && bCur;
+    CSaveResult res = proList.Save();
+    if (res && proList.Current()) {
+        errno = 0;
+        if (!proList.WriteCurrentId()) {
+            res.bOk = false;
+            res.strFile = proList.CurIdPath();
+            res.strReason = errno != 0 ? std::strerror(errno) : "write failed";
+        }
+    }
+    m_lastSave = res;
+    return res;
+}
+
+bool CSession::SaveAndTell(ISessionUi& ui) {
+    const CSaveResult res = Save();
+    if (!res.strKeptOther.empty())
+        ui.Message("The profiles on disk were changed by another program since they were read; "
+                   "that version is kept as " +
+                   res.strKeptOther + ".");
+    if (!res)
+        ui.Message("The profiles could not be saved: " + res.FailureText() + ".");
+    return bool(res);
 }

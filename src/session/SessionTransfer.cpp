@@ -35,6 +35,8 @@ Profile* CSession::ImportProfile(const std::string& strPath, ISessionUi& ui) {
         return nullptr;
     Notify(ESessionChange::ProfileList);
     Notify(ESessionChange::CurrentProfile);
+    // A failed save is told; the profile stays in the list and the next save tries again.
+    SaveAndTell(ui);
     return pNew;
 }
 
@@ -50,12 +52,15 @@ bool CSession::ImportKeyCfg(const std::string& strPath, ISessionUi& ui) {
     if (!Current())
         return false;
     bool bOk = false;
+    bool bAllWritten = true;
     {
         auto lock = LockProfile();
         CUnlockedUi unlocked(ui, lock);
-        bOk = ::ImportKeyCfg(proList, var, macros, bullets, strPath, unlocked);
+        bOk = ::ImportKeyCfg(proList, var, macros, bullets, strPath, unlocked, &bAllWritten);
     }
-    if (bOk)
-        Notify(ESessionChange::CurrentProfile);
-    return bOk;
+    if (!bOk)
+        return false;
+    Notify(ESessionChange::CurrentProfile);
+    const bool bSaved = SaveAndTell(ui);
+    return bAllWritten && bSaved;
 }

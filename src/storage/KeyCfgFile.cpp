@@ -1,10 +1,14 @@
 #include "storage/KeyCfgFile.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 #include "config/KeyTablesLoader.h"
 #include "config/Log.h"
+#include "config/TextCatalogue.h"
 #include "platform/FileLookup.h"
 #include "storage/MacroFile.h"
 #include "storage/MacroFolders.h"
@@ -58,8 +62,27 @@ bool ExportKeyCfg(const CProList& store, const CMacroStore& macros, const CMacro
     return true;
 }
 
+namespace {
+
+// One preset macro of the file as it will be stored: the first slot of each file name; the
+// later slots of that name are bound to it.
+struct CKygPreset {
+    StMacro rec;
+    bool bBullet = false;
+    std::string strTarget;
+    bool bWrite = true; // false: the preset on disk stays and rec is that preset
+};
+
+std::string SystemReason(int nErr) {
+    return nErr != 0 ? std::strerror(nErr) : "write failed";
+}
+
+} // namespace
+
 bool ImportKeyCfg(CProList& store, CGlobalVar& var, CMacroStore& macros, CMacroStore& bullets,
-                  const std::string& strPath, IStorageUi& ui) {
+                  const std::string& strPath, IStorageUi& ui, bool* pbAllWritten) {
+    if (pbAllWritten)
+        *pbAllWritten = true;
     Profile* pCur = store.Current();
     if (!pCur)
         return false;
@@ -82,7 +105,10 @@ bool ImportKeyCfg(CProList& store, CGlobalVar& var, CMacroStore& macros, CMacroS
         return false;
     }
 
+    // Every question first: nothing is written until the user has answered them all.
     std::string strOrgMac = GetMacroFolders(var).strOrgMac;
+    std::vector<CKygPreset> vPresets;
+    std::map<uint32_t, uint32_t> mapIds; // id in the file -> id the keys get
     for (int i = 0; i < KYG_MACRO_SLOTS; ++i) {
         StMacro rec;
         if (!DecodeMacroBytes(vBuf.data() + 4 + i * MACRO_FILE_SIZE, MACRO_FILE_SIZE,
@@ -93,21 +119,90 @@ bool ImportKeyCfg(CProList& store, CGlobalVar& var, CMacroStore& macros, CMacroS
         rec.byBufferId = 0;
         if (byClass != FUN_CLASS_MACRO && byClass != FUN_CLASS_BULLET)
             continue;
-        bool bBullet = byClass == FUN_CLASS_BULLET;
-        std::string strTarget =
+        const bool bBullet = byClass == FUN_CLASS_BULLET;
+        const std::string strTarget =
             strOrgMac + "/" + SafeNameFromFile(MacroName(rec)) + (bBullet ? ".mcb" : ".mcf");
-        if (save_macro_to_file_mcb(strTarget, rec, false))
-            (bBullet ? bullets : macros).Add(rec);
+        const auto itSame =
+            std::find_if(vPresets.begin(), vPresets.end(),
+                         [&](const CKygPreset& p) { return p.strTarget == strTarget; });
+        if (itSame != vPresets.end()) {
+            // One file per name: the keys of a later macro of that name play the first one.
+            mapIds[rec.dwId] = itSame->rec.dwId;
+            continue;
+        }
+        CKygPreset preset{rec, bBullet, strTarget, true};
+        if (FileLookup::Exists(strTarget)) {
+            StMacro old;
+            constexpr int kAnyMouseCode = 0x7F;
+            const bool bReadable = ReadMacroFile(strTarget, EMacroForm::PlainAllowed, kAnyMouseCode,
+                                                 old) == EMacroRead::Ok;
+            char sz[512];
+            std::snprintf(sz, sizeof(sz), "%s  %s,  %s", Txt("tc_macro_msg8").c_str(),
+                          MacroName(rec).c_str(), Txt("tc_macro_msg35").c_str());
+            const bool bReplace = ui.AskYesNo(sz);
+            if (!bReplace && !bReadable) {
+                // Kept, but no key could play it: nothing is imported.
+                ui.Message("The preset " + strTarget +
+                           " is kept but cannot be read; nothing was imported.");
+                return false;
+            }
+            // The preset keeps its id either way, so keys of other profiles that play it
+            // stay bound; replaced, they play the imported events.
+            if (bReadable)
+                preset.rec.dwId = old.dwId;
+            if (!bReplace) {
+                preset.rec = old;
+                preset.rec.dwDirty = 0;
+                preset.bWrite = false;
+            }
+        }
+        mapIds[rec.dwId] = preset.rec.dwId;
+        vPresets.push_back(preset);
     }
 
-    // Failures here are not shown: the keys still apply for this run.
-    if (!FileLookup::WriteAtomic(var.szUserDataDir + "keycfg.kyg", vBuf.data(), vBuf.size()))
-        LogPrint("keycfg.kyg could not be written to %s", var.szUserDataDir.c_str());
+    bool bAll = true;
+    for (CKygPreset& p : vPresets) {
+        CMacroStore& target = p.bBullet ? bullets : macros;
+        if (p.bWrite) {
+            errno = 0;
+            if (!save_macro_to_file_mcb(p.strTarget, p.rec, false)) {
+                ui.Message("cannot write " + p.strTarget + ": " + SystemReason(errno));
+                bAll = false;
+                // The keys name it for this run; it is written again with the next change.
+                p.rec.dwDirty = MACRO_DIRTY_BITS;
+            }
+        }
+        if (p.bWrite || !target.Find(p.rec.dwId)) {
+            target.Remove(p.rec.dwId);
+            target.Add(p.rec);
+        }
+    }
 
+    // The keys name the macros as stored, here and in keycfg.kyg for the next start.
     KeyAssign keys[MS_MODE_NUM][MS_KEY_MAX];
     std::memcpy(keys, vBuf.data() + KYG_KEYS_OFFSET, sizeof(keys));
+    for (auto& mode : keys)
+        for (KeyAssign& ka : mode) {
+            const uint32_t nClass = FunClass(ka.Main.dwFun);
+            if (nClass != FUN_CLASS_MACRO && nClass != FUN_CLASS_BULLET)
+                continue;
+            const auto it = mapIds.find(ka.Main.dwMacroId);
+            if (it != mapIds.end())
+                ka.Main.dwMacroId = it->second;
+        }
+    std::memcpy(vBuf.data() + KYG_KEYS_OFFSET, keys, sizeof(keys));
+
+    const std::string strKyg = var.szUserDataDir + "keycfg.kyg";
+    errno = 0;
+    if (!FileLookup::WriteAtomic(strKyg, vBuf.data(), vBuf.size())) {
+        // The keys still apply for this run.
+        ui.Message("cannot write " + strKyg + ": " + SystemReason(errno));
+        bAll = false;
+    }
+
     BuildDefaultMouseKeys(var, &keys);
     FillMsDefault(pCur->Ms, var);
-    store.Save();
+    if (pbAllWritten)
+        *pbAllWritten = bAll;
     return true;
 }

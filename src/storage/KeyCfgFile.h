@@ -23,7 +23,12 @@ bool ExportKeyCfg(const CProList& store, const CMacroStore& macros, const CMacro
                   const std::string& strPath, IStorageUi& ui);
 
 // Imports a .kyg: its macros become presets in OrgMac and enter the stores, the file becomes
-// keycfg.kyg, its keys the default mouse keys of var, the current profile's mouse region is
-// reset to the new defaults and the store is saved. False after a message when refused.
+// keycfg.kyg, its keys the default mouse keys of var and the current profile's mouse region
+// is reset to the new defaults (the caller saves the store). One preset per name: later
+// macros of a name the file holds already are bound to the first. A preset of that name in
+// OrgMac is replaced only when the user says so, and keeps its id either way (kept, the keys
+// play it; one that cannot be read and is kept stops the import). False after a message
+// when refused; a macro file or keycfg.kyg that could not be written is named in a message
+// and *pbAllWritten is false (the import holds for this run).
 bool ImportKeyCfg(CProList& store, CGlobalVar& var, CMacroStore& macros, CMacroStore& bullets,
-                  const std::string& strPath, IStorageUi& ui);
+                  const std::string& strPath, IStorageUi& ui, bool* pbAllWritten = nullptr);

@@ -183,7 +183,5 @@ Profile* ImportProfile(CProList& store, const CGlobalVar& var, CMacroStore& macr
     if (!pAdded)
         return nullptr;
     store.SetCurrent(pAdded);
-    store.Save();
-    store.WriteCurrentId();
     return pAdded;
 }

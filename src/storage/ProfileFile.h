@@ -29,6 +29,7 @@ bool ExportProfile(const CProList& store, const CGlobalVar& var, const CMacroSto
 
 // Imports a .bkm: its macros are written under Mac/<file title>/ and BMac/<file title>/
 // and added to the stores, the profile is appended with a new id and the file title as its
-// name, becomes current and the store is saved. nullptr after a message when refused.
+// name and becomes current (the caller saves the store). nullptr after a message when
+// refused.
 Profile* ImportProfile(CProList& store, const CGlobalVar& var, CMacroStore& macros,
                        CMacroStore& bullets, const std::string& strPath, IStorageUi& ui);

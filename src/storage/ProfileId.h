@@ -3,6 +3,7 @@
 // after another get different ids. Neither id is ever 0: 0 marks an unused profile slot and
 // an unbound macro.
 #include <cstdint>
+#include <string>
 
 #include "platform/Clock.h"
 
@@ -14,3 +15,8 @@ uint32_t MacroIdFromTime(const LocalTime& t);   // may be 0, low 24 bits only
 // is 0 is passed over.
 uint32_t NewProfileId();
 uint32_t NewMacroId();
+// Processes that make ids for the same data folder share that "last id" through a small
+// ledger file there (velkin.ids, updated under its own flock), so an id one process handed
+// out is never handed out again by the next one started within the same millisecond or while
+// the first one's ids still ran ahead of the clock. strDataDir empty: this process alone.
+void UseIdLedger(const std::string& strDataDir);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 #include "config/Log.h"
@@ -11,12 +12,19 @@
 #include "platform/FileLookup.h"
 #include "storage/ProfileDefaults.h"
 #include "storage/ProfileId.h"
+#include "storage/StoreHistory.h"
 #include "storage/WideField.h"
 
 void CProList::CreateDefault(Profile& out, const std::string& strName) const {
     std::memset(&out, 0, sizeof(out));
     out.dwMagic = PROFILE_MAGIC;
-    out.dwId = NewProfileId();
+    // Never an id a profile of this store has (one made on another day at the same time).
+    for (;;) {
+        out.dwId = NewProfileId();
+        const Profile* pSame = FindById(out.dwId);
+        if (!pSame || pSame == &out)
+            break;
+    }
     if (m_var.MsFw != 0)
         FillMsDefault(out.Ms, m_var);
     if (m_var.KbFw != 0)
@@ -48,6 +56,7 @@ void CProList::KeepAside(const std::string& strPath) {
         strAside = strPath + szSuffix + "-" + std::to_string(n);
     if (rename(strPath.c_str(), strAside.c_str()) == 0) {
         m_strKeptAside = strAside;
+        RememberDisk(EDisk::Absent);
         LogPrint("Unusable profile file kept as %s", strAside.c_str());
     } else {
         LogPrint("Unusable profile file %s could not be kept aside, err=%d", strPath.c_str(),
@@ -57,6 +66,7 @@ void CProList::KeepAside(const std::string& strPath) {
 
 int CProList::Load(bool bKeepAside) {
     m_strKeptAside.clear();
+    RememberDisk(EDisk::Unknown);
     std::string strPath = ProFilePath();
     std::vector<uint8_t> vBuf(PRO_FILE_SIZE, 0);
     FILE* pFile = fopen(strPath.c_str(), "rb");
@@ -69,6 +79,7 @@ int CProList::Load(bool bKeepAside) {
                 KeepAside(strPath);
             return 0;
         }
+        RememberDisk(EDisk::Absent);
     } else {
         bool bUsable = true;
         if (fseek(pFile, 0, SEEK_END) != 0 || ftell(pFile) != static_cast<long>(PRO_FILE_SIZE)) {
@@ -116,10 +127,56 @@ int CProList::Load(bool bKeepAside) {
         ++nValid;
         m_List.AddCopy(*pSlot);
     }
+    if (m_eDisk != EDisk::Absent)
+        RememberDisk(EDisk::Known, &vBuf);
     return nValid;
 }
 
-bool CProList::Save() const {
+void CProList::RememberDisk(EDisk e, const std::vector<uint8_t>* pBytes) {
+    m_eDisk = e;
+    if (pBytes)
+        m_vDisk = *pBytes;
+    else
+        m_vDisk.clear();
+}
+
+namespace {
+std::string ReasonText(int nErr) {
+    return nErr != 0 ? std::strerror(nErr) : "write failed";
+}
+
+// Keeps another writer's pro.dct under a dated name that no earlier kept file has: a second
+// name for the same file, or else a copy of the bytes read. Empty when neither worked.
+std::string KeepOther(const std::string& strPath, const std::optional<std::vector<uint8_t>>& onDisk,
+                      int& nErr) {
+    const LocalTime t = GetClock().Now();
+    char szSuffix[64];
+    std::snprintf(szSuffix, sizeof szSuffix, ".other-%04d%02d%02d-%02d%02d%02d", t.nYear, t.nMonth,
+                  t.nDay, t.nHour, t.nMinute, t.nSecond);
+    nErr = 0;
+    for (int n = 1; n < 1000; ++n) {
+        const std::string strOther =
+            strPath + szSuffix + (n == 1 ? std::string() : "-" + std::to_string(n));
+        if (link(strPath.c_str(), strOther.c_str()) == 0)
+            return strOther;
+        if (errno == EEXIST)
+            continue;
+        nErr = errno;
+        // No second names on this file system: a copy, under a name no file has yet.
+        if (!onDisk || FileLookup::Exists(strOther))
+            return std::string();
+        if (FileLookup::WriteAtomic(strOther, onDisk->data(), onDisk->size()))
+            return strOther;
+        nErr = errno;
+        return std::string();
+    }
+    nErr = EEXIST;
+    return std::string();
+}
+} // namespace
+
+CSaveResult CProList::Save() {
+    CSaveResult res;
     std::vector<uint8_t> vBuf(PRO_FILE_SIZE, 0);
     int nSlot = 0;
     for (const Profile& p : m_List) {
@@ -130,16 +187,83 @@ bool CProList::Save() const {
         std::memcpy(vBuf.data() + nSlot * sizeof(Profile), &p, sizeof(Profile));
         ++nSlot;
     }
-    std::string strPath = ProFilePath();
+    const std::string strPath = ProFilePath();
+    const std::optional<std::vector<uint8_t>> onDisk = FileLookup::ReadAll(strPath);
+    if (onDisk && *onDisk == vBuf) {
+        // Already there: nothing to replace, nothing for the history.
+        RememberDisk(EDisk::Known, &vBuf);
+        return res;
+    }
+    const bool bThere = onDisk || FileLookup::Exists(strPath);
+    const bool bChanged = m_eDisk == EDisk::Absent  ? bThere
+                          : m_eDisk == EDisk::Known ? bThere && (!onDisk || *onDisk != m_vDisk)
+                                                    : false;
+    if (bChanged) {
+        int nErr = 0;
+        res.strKeptOther = KeepOther(strPath, onDisk, nErr);
+        if (res.strKeptOther.empty()) {
+            // Writing now would lose the other writer's profiles.
+            res.bOk = false;
+            res.strFile = strPath + ".other-*";
+            res.strReason = ReasonText(nErr);
+            LogPrint("Save pro: changed by another writer, cannot keep it aside, err=%d", nErr);
+            return res;
+        }
+        LogPrint("Save pro: changed by another writer, kept as %s", res.strKeptOther.c_str());
+    }
+    if (onDisk) {
+        std::string strError;
+        if (!StoreHistory::Add(strPath, *onDisk, strError))
+            LogPrint("Save pro: no history entry: %s", strError.c_str());
+    }
     errno = 0;
-    if (FileLookup::WriteAtomic(strPath, vBuf.data(), vBuf.size()))
-        return true;
-    int nErr = errno;
+    if (FileLookup::WriteAtomic(strPath, vBuf.data(), vBuf.size())) {
+        RememberDisk(EDisk::Known, &vBuf);
+        return res;
+    }
+    const int nErr = errno;
     if (nErr == ENOENT || nErr == EACCES || nErr == EROFS || nErr == ENOTDIR || nErr == EPERM)
         LogPrint("Save pro: CreateFile err=%d", nErr);
     else
         LogPrint("Save pro: WriteFile err=%d", nErr);
-    return false;
+    res.bOk = false;
+    res.strFile = strPath;
+    res.strReason = ReasonText(nErr);
+    // The other writer's version is kept whatever became of this write; the next Save
+    // compares with it no more.
+    if (!res.strKeptOther.empty() && onDisk)
+        RememberDisk(EDisk::Known, &*onDisk);
+    return res;
+}
+
+bool ReadStoreRecords(const std::vector<uint8_t>& vBytes, std::vector<Profile>& vOut) {
+    vOut.clear();
+    if (vBytes.size() != PRO_FILE_SIZE)
+        return false;
+    bool bAnyByte = false;
+    for (uint8_t by : vBytes)
+        if (by != 0) {
+            bAnyByte = true;
+            break;
+        }
+    auto pSlot = std::make_unique<Profile>();
+    for (int i = 0; i < PROFILE_FILE_SLOTS; ++i) {
+        std::memcpy(pSlot.get(), vBytes.data() + i * sizeof(Profile), sizeof(Profile));
+        if (IsProfileValid(*pSlot))
+            vOut.push_back(*pSlot);
+    }
+    return vOut.size() > 0 || !bAnyByte;
+}
+
+bool CProList::LoadFromBytes(const std::vector<uint8_t>& vBytes) {
+    std::vector<Profile> v;
+    if (!ReadStoreRecords(vBytes, v))
+        return false;
+    m_pCur = nullptr;
+    m_List.Clear();
+    for (const Profile& p : v)
+        m_List.AddCopy(p);
+    return true;
 }
 
 uint32_t CProList::ReadCurrentId() const {

@@ -3,10 +3,12 @@
 // (twelve raw records) and curid.dct (the current profile's id).
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "config/GlobalVar.h"
 #include "storage/MyList.h"
 #include "storage/Profile.h"
+#include "storage/SaveResult.h"
 
 inline constexpr size_t PRO_FILE_SIZE = sizeof(Profile) * PROFILE_FILE_SLOTS; // 675072
 
@@ -33,9 +35,17 @@ public:
     // and returns 0; with bKeepAside it is first renamed to pro.dct.bad-<date>-<time> so the
     // defaults the caller builds next cannot overwrite it.
     int Load(bool bKeepAside = true);
-    // Writes the first twelve records with a non-zero id to pro.dct, atomically. False when
-    // the file could not be written (logged; the old file is then intact).
-    bool Save() const;
+    // Writes the first twelve records with a non-zero id to pro.dct, atomically, unless the
+    // file already holds exactly them. Before it replaces the file it checks that the file is
+    // still the one the last Load read or the last Save wrote; when another writer changed it
+    // meanwhile, that version is first kept beside it as pro.dct.other-<date>-<time> (never
+    // over an earlier one; strKeptOther names it). The store it replaces goes into the
+    // history (StoreHistory). A failure names the file and the system's reason (logged; the
+    // old file is then intact, and the next Save tries again).
+    CSaveResult Save();
+    // Replaces the list with the valid records of a store file's bytes (a history entry);
+    // false, with the list as it was, when the bytes are not a store this program wrote.
+    bool LoadFromBytes(const std::vector<uint8_t>& vBytes);
     // The id in curid.dct, 0 when the file cannot be read.
     uint32_t ReadCurrentId() const;
     // Writes the current profile's id; false when there is none or the write failed.
@@ -59,9 +69,18 @@ public:
 
 private:
     void KeepAside(const std::string& strPath);
+    // What pro.dct held when this process last read or wrote it.
+    enum class EDisk { Unknown, Absent, Known };
+    void RememberDisk(EDisk e, const std::vector<uint8_t>* pBytes = nullptr);
 
     const CGlobalVar& m_var;
     CMyList<Profile> m_List;
     Profile* m_pCur = nullptr;
     std::string m_strKeptAside;
+    EDisk m_eDisk = EDisk::Unknown;
+    std::vector<uint8_t> m_vDisk;
 };
+
+// The valid records of a store file's bytes: false when the size is not the store's or
+// non-zero bytes hold no valid record.
+bool ReadStoreRecords(const std::vector<uint8_t>& vBytes, std::vector<Profile>& vOut);

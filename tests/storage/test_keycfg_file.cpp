@@ -1,7 +1,10 @@
 // Key configuration files (.kyg) and keycfg.kyg at start-up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "StorageTestUtil.h"
 #include "config/Log.h"
@@ -112,7 +115,7 @@ TEST_F(KeyCfgTest, AtMostFifteenMacros) {
 }
 
 // Import: presets in OrgMac, the file as keycfg.kyg, its keys as the default table and the
-// current profile's mouse region rebuilt from them, the store saved.
+// current profile's mouse region rebuilt from them. The caller saves the store.
 TEST_F(KeyCfgTest, ImportRoundTrip) {
     m_macros.Add(Macro(7, "Shared"));
     m_bullets.Add(Macro(8, "Recoil"));
@@ -124,6 +127,9 @@ TEST_F(KeyCfgTest, ImportRoundTrip) {
     std::string strPath = m_prog.Path() + "keys.kyg";
     ASSERT_TRUE(ExportKeyCfg(src, m_macros, m_bullets, strPath, m_ui));
     auto vFile = *FileLookup::ReadAll(strPath);
+    ASSERT_EQ(MacroName(Slot(vFile, 2)), "Shared");
+    const uint32_t dwFirstShared = Slot(vFile, 0).dwId;
+    ASSERT_NE(Slot(vFile, 2).dwId, dwFirstShared);
 
     CProList store(m_var);
     auto pOther = std::make_unique<Profile>();
@@ -132,19 +138,29 @@ TEST_F(KeyCfgTest, ImportRoundTrip) {
     pOther->dwId = 2;
     store.SetCurrent(store.AddCopy(*pOther));
     CMacroStore macros, bullets;
-    ASSERT_TRUE(ImportKeyCfg(store, m_var, macros, bullets, strPath, m_ui));
+    bool bAllWritten = false;
+    ASSERT_TRUE(ImportKeyCfg(store, m_var, macros, bullets, strPath, m_ui, &bAllWritten));
+    EXPECT_TRUE(bAllWritten);
     EXPECT_TRUE(m_ui.m_vMessages.empty());
-    // Two slots of one name: both in the store, one file on disk.
-    EXPECT_EQ(macros.Count(), 2u);
+    EXPECT_TRUE(m_ui.m_vQuestions.empty());
+    // Two slots of one name: one preset, and the keys of both play it.
+    EXPECT_EQ(macros.Count(), 1u);
     EXPECT_EQ(bullets.Count(), 1u);
     MacroFolderPaths paths = GetMacroFolders(m_var);
     StMacro out;
     ASSERT_EQ(ReadMacroFile(paths.strOrgMac + "/Shared.mcf", EMacroForm::Enciphered, 0x7F, out),
               EMacroRead::Ok);
-    EXPECT_EQ(out.dwId, Slot(vFile, 2).dwId); // the second replaced the first
+    EXPECT_EQ(out.dwId, dwFirstShared);
     EXPECT_EQ(out.byBufferId, 0);
+    EXPECT_NE(macros.Find(dwFirstShared), nullptr);
     EXPECT_TRUE(FileLookup::Exists(paths.strOrgMac + "/Recoil.mcb"));
-    EXPECT_EQ(FileLookup::ReadAll(m_data.Path() + "keycfg.kyg"), vFile);
+
+    // keycfg.kyg names the stored preset, so the next start binds the same macro.
+    auto vKyg = *FileLookup::ReadAll(m_data.Path() + "keycfg.kyg");
+    ASSERT_EQ(vKyg.size(), vFile.size());
+    EXPECT_EQ(KeyBlock(vKyg)[2 * 21 + 20].Main.dwMacroId, dwFirstShared);
+    EXPECT_EQ(KeyBlock(vKyg)[2].Main.dwMacroId, dwFirstShared);
+    EXPECT_TRUE(std::equal(vKyg.begin(), vKyg.begin() + 22204, vFile.begin()));
 
     const KeyAssign* pKeys = KeyBlock(vFile);
     EXPECT_EQ(m_var.Dev.Keys.MsDefKey[1][0].Main.dwMacroId, pKeys[21].Main.dwMacroId);
@@ -152,10 +168,97 @@ TEST_F(KeyCfgTest, ImportRoundTrip) {
     const Profile* pCur = store.Current();
     for (int s = 0; s < 5; ++s)
         EXPECT_EQ(pCur->Ms.Mode[1].Keys[s][0].Main.dwMacroId, pKeys[21].Main.dwMacroId);
-    CProList reloaded(m_var);
-    ASSERT_EQ(reloaded.Load(), 1);
-    EXPECT_EQ(reloaded.List().At(0)->Ms.Mode[2].Keys[3][20].Main.dwMacroId,
-              pKeys[2 * 21 + 20].Main.dwMacroId);
+    EXPECT_EQ(pCur->Ms.Mode[2].Keys[0][20].Main.dwMacroId, dwFirstShared);
+    EXPECT_FALSE(FileLookup::Exists(store.ProFilePath()));
+}
+
+// A preset of the same name in OrgMac: replaced only when the user says so, and its id
+// stays either way, so every key that played it (here or in other profiles) still does.
+TEST_F(KeyCfgTest, ImportAsksBeforeReplacingAPreset) {
+    m_macros.Add(Macro(7, "Shared"));
+    Bind(0, 2, 5, 7);
+    CProList src(m_var);
+    src.SetCurrent(src.AddCopy(*m_pProfile));
+    const std::string strPath = m_prog.Path() + "keys.kyg";
+    ASSERT_TRUE(ExportKeyCfg(src, m_macros, m_bullets, strPath, m_ui));
+    const auto vFile = *FileLookup::ReadAll(strPath);
+    const std::string strPreset = GetMacroFolders(m_var).strOrgMac + "/Shared.mcf";
+
+    struct {
+        const char* pszCase;
+        bool bAnswer;
+        bool bReadable; // the preset on disk
+        bool bImported;
+        uint16_t wLoopOnDisk; // the preset's loop count afterwards (0: not checked)
+    } kCases[] = {
+        {"yes replaces the events", true, true, true, 1},
+        {"no keeps the preset", false, true, true, 9},
+        {"yes replaces an unreadable one", true, false, true, 1},
+        {"no to an unreadable one imports nothing", false, false, false, 0},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.pszCase);
+        FileLookup::MakeDir(GetMacroFolders(m_var).strOrgMac);
+        StMacro old = Macro(0x4242, "Shared");
+        old.wLoopCount = 9;
+        if (c.bReadable)
+            ASSERT_TRUE(save_macro_to_file_mcb(strPreset, old, false));
+        else
+            m_data.Write("OrgMac/Shared.mcf", "not a macro");
+        unlink((m_data.Path() + "keycfg.kyg").c_str());
+        CProList store(m_var);
+        store.SetCurrent(store.AddCopy(*m_pProfile));
+        CMacroStore macros, bullets;
+        m_ui = CScriptedUi();
+        m_ui.m_bAnswer = c.bAnswer;
+        EXPECT_EQ(ImportKeyCfg(store, m_var, macros, bullets, strPath, m_ui), c.bImported);
+        EXPECT_EQ(m_ui.m_vQuestions.size(), 1u);
+        if (!c.bImported) {
+            EXPECT_EQ(m_ui.m_vMessages.size(), 1u);
+            EXPECT_FALSE(FileLookup::Exists(m_data.Path() + "keycfg.kyg"));
+            EXPECT_EQ(macros.Count(), 0u);
+            continue;
+        }
+        const uint32_t dwBound = c.bReadable ? 0x4242u : Slot(vFile, 0).dwId;
+        StMacro out;
+        ASSERT_EQ(ReadMacroFile(strPreset, EMacroForm::Enciphered, 0x7F, out), EMacroRead::Ok);
+        EXPECT_EQ(out.dwId, dwBound);
+        EXPECT_EQ(out.wLoopCount, c.wLoopOnDisk);
+        ASSERT_NE(macros.Find(dwBound), nullptr);
+        EXPECT_EQ(macros.Count(), 1u);
+        EXPECT_EQ(store.Current()->Ms.Mode[0].Keys[0][2].Main.dwMacroId, dwBound);
+        auto vKyg = *FileLookup::ReadAll(m_data.Path() + "keycfg.kyg");
+        EXPECT_EQ(KeyBlock(vKyg)[2].Main.dwMacroId, dwBound);
+    }
+}
+
+// What cannot be written is named with the reason; the import holds for this run.
+TEST_F(KeyCfgTest, ImportTellsWhatCouldNotBeWritten) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    m_macros.Add(Macro(7, "Shared"));
+    Bind(0, 2, 5, 7);
+    CProList src(m_var);
+    src.SetCurrent(src.AddCopy(*m_pProfile));
+    const std::string strPath = m_prog.Path() + "keys.kyg";
+    ASSERT_TRUE(ExportKeyCfg(src, m_macros, m_bullets, strPath, m_ui));
+    const std::string strOrgMac = GetMacroFolders(m_var).strOrgMac;
+    ASSERT_TRUE(FileLookup::MakeDir(strOrgMac));
+    chmod(strOrgMac.c_str(), 0500);
+    chmod(m_data.Path().c_str(), 0500);
+    CProList store(m_var);
+    store.SetCurrent(store.AddCopy(*m_pProfile));
+    CMacroStore macros, bullets;
+    bool bAllWritten = true;
+    EXPECT_TRUE(ImportKeyCfg(store, m_var, macros, bullets, strPath, m_ui, &bAllWritten));
+    chmod(m_data.Path().c_str(), 0700);
+    chmod(strOrgMac.c_str(), 0700);
+    EXPECT_FALSE(bAllWritten);
+    ASSERT_EQ(m_ui.m_vMessages.size(), 2u);
+    EXPECT_EQ(m_ui.m_vMessages[0], "cannot write " + strOrgMac + "/Shared.mcf: Permission denied");
+    EXPECT_EQ(m_ui.m_vMessages[1],
+              "cannot write " + m_data.Path() + "keycfg.kyg: Permission denied");
+    EXPECT_EQ(macros.Count(), 1u); // the keys play it for this run
 }
 
 TEST_F(KeyCfgTest, ImportRefusals) {

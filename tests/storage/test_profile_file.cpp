@@ -171,10 +171,8 @@ TEST_F(ProfileFileTest, RoundTrip) {
     ASSERT_EQ(bullets.Count(), 1u);
     EXPECT_EQ(MacroName(*bullets.List().At(0)), "Spray");
 
-    // Saved as the program does: pro.dct and curid.dct.
-    CProList reloaded(m_var);
-    EXPECT_EQ(reloaded.Load(), 2);
-    EXPECT_EQ(reloaded.ReadCurrentId(), p->dwId);
+    // The caller saves (the session, which tells the user when that fails).
+    EXPECT_FALSE(FileLookup::Exists(store.ProFilePath()));
 
     // The same file again: its title is now a profile name (in any letter case).
     EXPECT_EQ(ImportProfile(store, m_var, macros, bullets, m_prog.Path() + "MY SETUP.bkm", m_ui),

@@ -4,7 +4,11 @@
 #include <csignal>
 #include <filesystem>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "StorageTestUtil.h"
 #include "config/Log.h"
@@ -178,7 +182,7 @@ TEST_F(ProfileStoreTest, FailedSaveLeavesOldFileIntact) {
     rlimit rlSmall = rlOld;
     rlSmall.rlim_cur = 4096;
     setrlimit(RLIMIT_FSIZE, &rlSmall);
-    bool bSaved = store.Save();
+    const bool bSaved = bool(store.Save());
     setrlimit(RLIMIT_FSIZE, &rlOld);
     sigaction(SIGXFSZ, &saOld, nullptr);
 
@@ -291,6 +295,60 @@ TEST(ProfileIds, BurstOnTheRealClockIsDistinct) {
         v.push_back(NewMacroId());
     for (size_t i = 1; i < v.size(); ++i)
         EXPECT_NE(v[i], v[i - 1]) << i;
+}
+
+// Processes of one data folder share the last ids through its ledger: two processes
+// making ids at the same moment, each running ahead of the clock, never hand out one id twice.
+TEST(ProfileIds, NoIdRepeatsAcrossProcessesOfOneDataFolder) {
+    CTempDir dir;
+    UseIdLedger(dir.Path());
+    constexpr int kIds = 300;
+    auto Make = [&](const std::string& strOut) {
+        std::string str;
+        for (int i = 0; i < kIds; ++i)
+            str += std::to_string(NewProfileId()) + " " + std::to_string(NewMacroId()) + "\n";
+        return dir.Write(strOut, str);
+    };
+    pid_t aPids[2];
+    for (int n = 0; n < 2; ++n) {
+        aPids[n] = fork();
+        ASSERT_GE(aPids[n], 0);
+        if (aPids[n] == 0) {
+            Make("ids" + std::to_string(n));
+            _exit(0);
+        }
+    }
+    for (pid_t pid : aPids) {
+        int nStatus = 0;
+        ASSERT_EQ(waitpid(pid, &nStatus, 0), pid);
+        ASSERT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0);
+    }
+    UseIdLedger("");
+    std::set<uint32_t> setProfiles, setMacros;
+    for (int n = 0; n < 2; ++n) {
+        std::istringstream in(dir.Read("ids" + std::to_string(n)));
+        uint32_t dwProfile = 0, dwMacro = 0;
+        while (in >> dwProfile >> dwMacro) {
+            setProfiles.insert(dwProfile);
+            setMacros.insert(dwMacro);
+        }
+    }
+    EXPECT_EQ(setProfiles.size(), size_t(2 * kIds));
+    EXPECT_EQ(setMacros.size(), size_t(2 * kIds));
+}
+
+// A new profile never takes an id a profile of the store has, made on another day at the
+// same time of day.
+TEST_F(ProfileStoreTest, NewProfileIdsAreNotOnesTheStoreHolds) {
+    CFakeClock clock;
+    const LocalTime t{2026, 1, 2, 5, 0, 0, 0};
+    clock.SetLocal(t);
+    CProList store(m_var);
+    store.AddCopy(*Make(ProfileIdFromTime(t)));
+    auto p = std::make_unique<Profile>();
+    store.CreateDefault(*p, "new");
+    EXPECT_NE(p->dwId, ProfileIdFromTime(t));
+    EXPECT_EQ(store.FindById(p->dwId), nullptr);
 }
 
 } // namespace

@@ -33,7 +33,7 @@ void CProfileOps::Apply() {
     m_session.DeliverApplyOutcomes();
     if (nFamily == FAMILY_MOUSE)
         m_session.ReadBackMode();
-    m_session.Save();
+    m_session.SaveAndTell(*m_pUi);
 }
 
 void CProfileOps::Reset() {
@@ -74,6 +74,6 @@ void CProfileOps::Reset() {
     if (bWoken) {
         m_view.RunProgress(pSink);
         m_session.DeliverApplyOutcomes();
-        m_session.Save();
+        m_session.SaveAndTell(*m_pUi);
     }
 }
