@@ -4,8 +4,12 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
+#include "cli/CliIo.h"
 #include "platform/MessageBox.h"
+
+class CSession;
 
 // Thrown by a command to end velkinctl with an exit status (after printing why).
 struct CCliExit {
@@ -18,12 +22,23 @@ struct CCliContext {
     std::string strDesktopDir; // --desktop-dir
     CCollectingMessageSink msgSink;
     bool bLoaded = false;
+    // The command line after the program's name, as given; handed over as it is.
+    std::vector<std::string> vArgs;
+    // The running program's session when the program carries the command out for a
+    // velkinctl (its installation is loaded and its devices are its own); null in velkinctl.
+    CSession* pHost = nullptr;
+    // The folder relative file names are in: the velkinctl's, for a handed-over command.
+    std::string strCwd;
+    bool bStoreEntered = false; // EnterCliStore ran
+    bool bForwarded = false;    // the running program carried the command out
 
     // Applies the directory options and runs the configuration part of start-up once.
     // Throws CCliExit(2) after a clear message when a given directory does not exist.
     void LoadInstallation();
     // The message boxes shown so far, as [{title, text}, ...].
     nlohmann::json MessagesJson() const;
+    // A file named on the command line, relative to strCwd when that is set.
+    std::string FilePath(const std::string& strFile) const;
 };
 
 // Prints a JSON document to standard output.

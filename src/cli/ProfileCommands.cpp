@@ -34,6 +34,7 @@ CLI::Option* AddProfileArg(CLI::App* pCmd) {
 } // namespace
 
 void RegisterProfileCommands(CLI::App& app, CCliContext& ctx) {
+    g_args = {}; // registered afresh for every command the program runs
     CLI::App* pProfiles = app.add_subcommand("profiles", "the profile store (pro.dct)");
     pProfiles->require_subcommand(1);
 
@@ -106,6 +107,7 @@ void RegisterProfileCommands(CLI::App& app, CCliContext& ctx) {
     pExport->add_option("FILE", g_args.strFile, "file to write")->required();
     pExport->callback([&ctx] {
         auto pSession = OpenCliSession(ctx, false, true);
+        g_args.strFile = ctx.FilePath(g_args.strFile);
         const uint32_t dwId = FindCliProfile(*pSession, g_args.strProfile).dwId;
         CCliSessionUi ui;
         if (!pSession->ExportProfile(dwId, g_args.strFile, ui))
@@ -120,6 +122,7 @@ void RegisterProfileCommands(CLI::App& app, CCliContext& ctx) {
         CCliSessionUi ui;
         ui.SetAnswer(g_args.bYes, g_args.bNo);
         auto pSession = OpenCliSession(ctx, true, true);
+        g_args.strFile = ctx.FilePath(g_args.strFile);
         Profile* p = pSession->ImportProfile(g_args.strFile, ui);
         if (!p)
             throw CCliExit{1};
