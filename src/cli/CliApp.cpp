@@ -34,8 +34,9 @@ void RefuseOwnCommands(CLI::App& app) {
         if (!RunsInProgram(pCmd))
             Refuse(pCmd);
         else if (pCmd->get_name() == "profiles")
-            if (CLI::App* pDefaults = pCmd->get_subcommand_no_throw("defaults"))
-                Refuse(pDefaults);
+            for (CLI::App* pSub :
+                 pCmd->get_subcommands([](CLI::App* p) { return p->get_name() == "defaults"; }))
+                Refuse(pSub);
     }
 }
 

@@ -28,7 +28,9 @@ struct CHostRun {
 
 class CRecordingListener : public ISessionListener {
 public:
-    void OnSessionChange(const CSessionChange& change) override { m_vChanges.push_back(change.eWhat); }
+    void OnSessionChange(const CSessionChange& change) override {
+        m_vChanges.push_back(change.eWhat);
+    }
     std::vector<ESessionChange> m_vChanges;
 };
 
@@ -123,7 +125,8 @@ TEST_F(CliHostTest, CommandsOfVelkinctlItselfAndBadCommandLinesAreRefused) {
     for (const Case& c : aCases) {
         const CHostRun r = Run(c.vArgs);
         EXPECT_EQ(r.nStatus, c.nStatus) << c.vArgs.front();
-        EXPECT_NE(r.strErr.find(c.pszErr), std::string::npos) << c.vArgs.front() << ": " << r.strErr;
+        EXPECT_NE(r.strErr.find(c.pszErr), std::string::npos)
+            << c.vArgs.front() << ": " << r.strErr;
     }
     EXPECT_FALSE(FileLookup::Exists(m_cwd.Path() + "x"));
     const CHostRun rHelp = Run({"profiles", "--help"});

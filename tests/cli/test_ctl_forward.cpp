@@ -215,14 +215,14 @@ TEST_F(CtlForwardTest, EveryStoreAndDeviceCommandGoesToTheProgramAndNoOtherDoes)
 TEST_F(CtlForwardTest, AQuestionIsAnsweredNoWithoutATerminal) {
     Listen();
     std::string strAnswer = "none";
-    CFakeProgram fake(m_fdListen, [&strAnswer](int fd, CCtlFrameReader& reader,
-                                               const CCtlRequest&) {
-        SendRaw(fd, EncodeCtlFrame(ECtlKind::Ask, "Replace it?"));
-        CCtlFrame frame;
-        if (ReadFrame(fd, reader, frame) && frame.eKind == ECtlKind::Answer)
-            strAnswer = frame.strPayload;
-        SendRaw(fd, EncodeCtlFrame(ECtlKind::Status, "1"));
-    });
+    CFakeProgram fake(m_fdListen,
+                      [&strAnswer](int fd, CCtlFrameReader& reader, const CCtlRequest&) {
+                          SendRaw(fd, EncodeCtlFrame(ECtlKind::Ask, "Replace it?"));
+                          CCtlFrame frame;
+                          if (ReadFrame(fd, reader, frame) && frame.eKind == ECtlKind::Answer)
+                              strAnswer = frame.strPayload;
+                          SendRaw(fd, EncodeCtlFrame(ECtlKind::Status, "1"));
+                      });
     const CRunResult r = Run("macros import x.mcf");
     fake.Join();
     EXPECT_EQ(strAnswer, "n");
