@@ -178,7 +178,7 @@ TEST_F(CtlForwardTest, ARunningProgramCarriesTheCommandOutAndVelkinctlRelaysItsA
 
 TEST_F(CtlForwardTest, EveryStoreAndDeviceCommandGoesToTheProgramAndNoOtherDoes) {
     struct Case {
-        const char* pszArgs;
+        std::string strArgs;
         bool bForwarded;
     };
     const Case aCases[] = {
@@ -192,7 +192,7 @@ TEST_F(CtlForwardTest, EveryStoreAndDeviceCommandGoesToTheProgramAndNoOtherDoes)
         {"texts", false},
         {"check", false},
         {"keyname 0x41", false},
-        {"profiles defaults --out " + std::string("/dev/null"), false},
+        {"profiles defaults --out " + m_data.Path() + "defaults.pro", false},
         {"udev-rules", false},
     };
     for (const Case& c : aCases) {
@@ -200,11 +200,12 @@ TEST_F(CtlForwardTest, EveryStoreAndDeviceCommandGoesToTheProgramAndNoOtherDoes)
         CFakeProgram fake(m_fdListen, [](int fd, CCtlFrameReader&, const CCtlRequest&) {
             SendRaw(fd, EncodeCtlFrame(ECtlKind::Status, "0"));
         });
-        const CRunResult r = Run(c.pszArgs);
+        const CRunResult r = Run(c.strArgs);
         fake.Join();
-        EXPECT_EQ(fake.Accepted(), c.bForwarded ? 1 : 0) << c.pszArgs;
-        if (c.bForwarded)
-            EXPECT_EQ(r.strOut, "") << c.pszArgs;
+        EXPECT_EQ(fake.Accepted(), c.bForwarded ? 1 : 0) << c.strArgs;
+        if (c.bForwarded) {
+            EXPECT_EQ(r.strOut, "") << c.strArgs;
+        }
         close(m_fdListen);
         m_fdListen = -1;
         unlink(m_strSocket.c_str());

@@ -147,8 +147,9 @@ TEST(CtlStatus, TakesOnlyExitStatuses) {
     for (const Case& c : aCases) {
         int n = -1;
         EXPECT_EQ(ParseCtlStatus(c.psz, n), c.bOk) << c.psz;
-        if (c.bOk)
+        if (c.bOk) {
             EXPECT_EQ(n, c.nStatus) << c.psz;
+        }
     }
 }
 
