@@ -186,9 +186,12 @@ int RunHostedApply(CDeviceSetup& setup, int nFlag) {
         Fail("the apply thread takes no more requests");
     if (setup.fnAfterRequest)
         setup.fnAfterRequest();
-    if (!CliWaitUntil([&] { return pThread->Handled() > nHandled; }, kHostedApplyMs))
-        Fail("the apply did not end within " + std::to_string(kHostedApplyMs / 1000) + " s");
+    const bool bEnded = CliWaitUntil([&] { return pThread->Handled() > nHandled; }, kHostedApplyMs);
+    // Closed before the command ends: its output goes away with it, and a closed bar is no
+    // longer drawn.
     bar.Close();
+    if (!bEnded)
+        Fail("the apply did not end within " + std::to_string(kHostedApplyMs / 1000) + " s");
     return pThread->LastResult();
 }
 

@@ -151,8 +151,9 @@ TEST_F(CCtlServerTest, OnlyAStaleSocketOfThisUserIsReplaced) {
             std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", strPath.c_str());
             ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
             close(fd);
-            if (e == EPlace::OtherUsersSocket)
+            if (e == EPlace::OtherUsersSocket) {
                 ASSERT_EQ(lchown(strPath.c_str(), 65534, 65534), 0);
+            }
         }
         CCtlServer server(m_pDlg->State());
         const bool bListens = server.Listen(strError);
