@@ -4,15 +4,19 @@
 // after the window has ended.
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <nlohmann/json.hpp>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 #include "MainWindowFixture.h"
 #include "app/CtlServer.h"
+#include "cli/CtlProtocol.h"
 #include "cli/KeyAssignJson.h"
 #include "platform/FileLookup.h"
 #include "storage/ProfileStore.h"
@@ -21,6 +25,71 @@
 #include "support/RunVelkinctl.h"
 
 namespace {
+
+// A conversation on the control socket as a velkinctl (or anyone) could hold it: the bytes
+// go out, questions are answered with strAnswer, frames are kept until the program closes.
+struct CTalk {
+    std::vector<CCtlFrame> vFrames;
+    bool bConnected = false;
+};
+
+CTalk TalkTo(const std::string& strPath, const std::string& strBytes,
+             const std::string& strAnswer) {
+    CTalk talk;
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", strPath.c_str());
+    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        if (fd >= 0)
+            close(fd);
+        return talk;
+    }
+    talk.bConnected = true;
+    send(fd, strBytes.data(), strBytes.size(), MSG_NOSIGNAL);
+    CCtlFrameReader reader;
+    for (;;) {
+        CCtlFrame frame;
+        std::string strError;
+        const auto eRes = reader.Next(frame, strError);
+        if (eRes == CCtlFrameReader::EResult::Bad)
+            break;
+        if (eRes == CCtlFrameReader::EResult::Frame) {
+            talk.vFrames.push_back(frame);
+            if (frame.eKind == ECtlKind::Ask) {
+                const std::string strReply = EncodeCtlFrame(ECtlKind::Answer, strAnswer);
+                send(fd, strReply.data(), strReply.size(), MSG_NOSIGNAL);
+            }
+            continue;
+        }
+        pollfd pfd{fd, POLLIN, 0};
+        if (poll(&pfd, 1, 20000) <= 0)
+            break;
+        char buf[4096];
+        const ssize_t n = recv(fd, buf, sizeof buf, 0);
+        if (n <= 0)
+            break;
+        reader.Feed(buf, size_t(n));
+    }
+    close(fd);
+    return talk;
+}
+
+std::string Joined(const CTalk& talk, ECtlKind eKind) {
+    std::string str;
+    for (const CCtlFrame& f : talk.vFrames)
+        if (f.eKind == eKind)
+            str += f.strPayload;
+    return str;
+}
+
+std::string RequestBytes(std::vector<std::string> vArgs, bool bCanAsk) {
+    CCtlRequest req;
+    req.vArgs = std::move(vArgs);
+    req.strCwd = "/";
+    req.bCanAsk = bCanAsk;
+    return EncodeCtlRequest(req);
+}
 
 class CCtlServerTest : public CMainWindowTest {
 protected:
@@ -62,6 +131,18 @@ protected:
         EXPECT_TRUE(PumpUntil([&] { return bDone.load(); }, 60000)) << strArgs;
         t.join();
         return r;
+    }
+    // A conversation held on another thread while the window goes on handling its events.
+    CTalk Talk(const std::string& strBytes, const std::string& strAnswer = "n") {
+        std::atomic<bool> bDone{false};
+        CTalk talk;
+        std::thread t([&] {
+            talk = TalkTo(m_pServer->Path(), strBytes, strAnswer);
+            bDone = true;
+        });
+        EXPECT_TRUE(PumpUntil([&] { return bDone.load(); }, 60000));
+        t.join();
+        return talk;
     }
     std::vector<std::string> StoredNames() const {
         CProList list(gVar);
@@ -165,6 +246,102 @@ TEST_F(CCtlServerTest, OnlyAStaleSocketOfThisUserIsReplaced) {
             unlink(strPath.c_str());
         }
     }
+}
+
+TEST_F(CCtlServerTest, QuestionsGoToTheVelkinctlsUserAndTheAnswerCounts) {
+    StartListening();
+    const CRunResult rNew = Velkinctl("macros new Twice");
+    ASSERT_EQ(rNew.nStatus, 0) << rNew.strErr;
+    const std::string strId = nlohmann::json::parse(rNew.strOut)["dwId"];
+    const std::string strFile = m_data.Path() + "Twice.mcf";
+    ASSERT_EQ(Velkinctl("macros export " + strId + " " + strFile).nStatus, 0);
+
+    struct Case {
+        const char* pszAnswer;
+        const char* pszStatus;
+    };
+    for (const Case& c : {Case{"n", "1"}, Case{"y", "0"}}) {
+        const CTalk talk = Talk(RequestBytes({"macros", "import", strFile}, true), c.pszAnswer);
+        ASSERT_TRUE(talk.bConnected);
+        EXPECT_NE(Joined(talk, ECtlKind::Ask).find("Twice"), std::string::npos) << c.pszAnswer;
+        ASSERT_FALSE(talk.vFrames.empty());
+        EXPECT_EQ(talk.vFrames.back().eKind, ECtlKind::Status);
+        EXPECT_EQ(talk.vFrames.back().strPayload, c.pszStatus)
+            << c.pszAnswer << ": " << Joined(talk, ECtlKind::Err);
+    }
+}
+
+TEST_F(CCtlServerTest, AMalformedConversationIsEndedWithAMessageAndTheProgramGoesOn) {
+    StartListening();
+    std::string strHuge(5, '\0');
+    strHuge[0] = '\x10'; // 256 MiB announced
+    strHuge[4] = 'Q';
+    struct Case {
+        const char* pszName;
+        std::string strBytes;
+        const char* pszWhy;
+    };
+    const Case aCases[] = {
+        {"oversized frame", strHuge, "at most"},
+        {"unknown kind", std::string("\0\0\0\2Zx", 6), "unknown kind"},
+        {"not JSON", EncodeCtlFrame(ECtlKind::Request, "profiles list"), "not a JSON object"},
+        {"relative folder",
+         EncodeCtlFrame(ECtlKind::Request, R"({"argv":["profiles","list"],"cwd":"."})"), "cwd"},
+        {"answer out of turn", EncodeCtlFrame(ECtlKind::Answer, "y"), "out of turn"},
+        {"output from velkinctl", EncodeCtlFrame(ECtlKind::Out, "x"), "out of turn"},
+    };
+    for (const Case& c : aCases) {
+        const CTalk talk = Talk(c.strBytes);
+        ASSERT_TRUE(talk.bConnected) << c.pszName;
+        EXPECT_NE(Joined(talk, ECtlKind::Err).find(c.pszWhy), std::string::npos)
+            << c.pszName << ": " << Joined(talk, ECtlKind::Err);
+        ASSERT_FALSE(talk.vFrames.empty()) << c.pszName;
+        EXPECT_EQ(talk.vFrames.back().strPayload, "2") << c.pszName;
+    }
+    const CRunResult r = Velkinctl("profiles list");
+    EXPECT_EQ(r.nStatus, 0) << r.strErr;
+    EXPECT_NE(r.strOut.find("szName"), std::string::npos) << r.strOut;
+}
+
+TEST_F(CCtlServerTest, AConnectionOfAnotherUserIsDropped) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "connecting as another user needs root";
+    StartListening();
+    // The private folder keeps other users out; opened up here to show the program does too.
+    const std::string strDir = m_pServer->Path().substr(0, m_pServer->Path().rfind('/'));
+    ASSERT_EQ(chmod(m_runtime.Path().c_str(), 0711), 0);
+    ASSERT_EQ(chmod(strDir.c_str(), 0711), 0);
+    ASSERT_EQ(chmod(m_pServer->Path().c_str(), 0666), 0);
+    const std::string strBytes = RequestBytes({"profiles", "new", "Intruder"}, false);
+    const std::string strPath = m_pServer->Path();
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // Only system calls here: the parent has other threads.
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(10);
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::memcpy(addr.sun_path, strPath.c_str(), strPath.size() + 1);
+        if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+            _exit(11);
+        send(fd, strBytes.data(), strBytes.size(), MSG_NOSIGNAL);
+        char buf[64];
+        pollfd pfd{fd, POLLIN, 0};
+        if (poll(&pfd, 1, 20000) <= 0)
+            _exit(12);
+        // Closed (or reset) without a word in reply.
+        _exit(recv(fd, buf, sizeof buf, 0) <= 0 ? 0 : 13);
+    }
+    int nRaw = -1;
+    EXPECT_TRUE(PumpUntil([&] { return waitpid(pid, &nRaw, WNOHANG) == pid; }, 30000));
+    chmod(strDir.c_str(), 0700);
+    chmod(m_runtime.Path().c_str(), 0700);
+    ASSERT_TRUE(WIFEXITED(nRaw));
+    EXPECT_EQ(WEXITSTATUS(nRaw), 0);
+    for (const Profile& p : m_pDlg->State().proList.List())
+        EXPECT_NE(GetWideField(p.szName, PROFILE_NAME_LEN), "Intruder");
 }
 
 } // namespace
