@@ -1,5 +1,6 @@
 #include "app/CtlServer.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QLocalSocket>
 #include <QTimer>
@@ -19,6 +20,8 @@ namespace {
 constexpr int kAnswerMs = 600000;
 // How often the output of a running command goes to its velkinctl while it waits.
 constexpr int kDrainMs = 50;
+// How often a command waiting for the window's open dialog looks again.
+constexpr int kDialogPollMs = 100;
 
 bool PeerIsUs(qintptr fd) {
     ucred cred{};
@@ -142,6 +145,18 @@ void CCtlServer::OnReadyRead(const std::shared_ptr<CConn>& pConn) {
 void CCtlServer::RunNext() {
     if (m_bRunning || m_dqWaiting.empty())
         return;
+    // A box or dialog of the window is open: the user is in the middle of an operation
+    // (naming a profile, an apply's progress) that the command must not change under it.
+    if (QApplication::activeModalWidget()) {
+        auto& [pConn, req] = m_dqWaiting.front();
+        if (!pConn->bToldWaiting) {
+            pConn->bToldWaiting = true;
+            Send(pConn->pSocket, ECtlKind::Err,
+                 "velkinctl: waiting for the program's open dialog to close\n");
+        }
+        QTimer::singleShot(kDialogPollMs, this, &CCtlServer::RunNext);
+        return;
+    }
     auto [pConn, req] = std::move(m_dqWaiting.front());
     m_dqWaiting.pop_front();
     m_bRunning = true;

@@ -14,6 +14,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include <QDialog>
+
 #include "MainWindowFixture.h"
 #include "app/CtlServer.h"
 #include "cli/CtlProtocol.h"
@@ -301,6 +303,31 @@ TEST_F(CCtlServerTest, AMalformedConversationIsEndedWithAMessageAndTheProgramGoe
     const CRunResult r = Velkinctl("profiles list");
     EXPECT_EQ(r.nStatus, 0) << r.strErr;
     EXPECT_NE(r.strOut.find("szName"), std::string::npos) << r.strOut;
+}
+
+TEST_F(CCtlServerTest, ACommandWaitsWhileADialogOfTheWindowIsOpen) {
+    StartListening();
+    // The user is in the middle of something the window asked.
+    QDialog dlg(m_pDlg.get());
+    dlg.setModal(true);
+    dlg.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &dlg);
+    std::atomic<bool> bDone{false};
+    CRunResult r{-1, "", ""};
+    std::thread t([&] {
+        r = RunVelkinctl("--program-dir " + m_prog.Path() + " --data-dir " + m_data.Path() +
+                         " profiles new Later");
+        bDone = true;
+    });
+    EXPECT_FALSE(PumpUntil([&] { return bDone.load(); }, 700));
+    EXPECT_NE(m_pDlg->Selector()->Caption(), "Later");
+    dlg.close();
+    EXPECT_TRUE(PumpUntil([&] { return bDone.load(); }, 60000));
+    t.join();
+    EXPECT_EQ(r.nStatus, 0) << r.strErr;
+    EXPECT_NE(r.strErr.find("waiting for the program's open dialog"), std::string::npos)
+        << r.strErr;
+    EXPECT_EQ(m_pDlg->Selector()->Caption(), "Later");
 }
 
 TEST_F(CCtlServerTest, AConnectionOfAnotherUserIsDropped) {
