@@ -292,6 +292,8 @@ void RunResetCommand(CCliContext& ctx) {
     const bool bWrite = s.ResetFamily(setup.nFamily, ui, bDone);
     if (!bDone)
         Fail("the " + std::string(fam.pszName) + " settings could not be reset");
+    if (setup.bHosted)
+        s.Select(profile.dwId); // the window shows the reset profile again
     if (!bWrite) {
         PrintBoxes(ctx, nBoxes);
         std::fprintf(CliOut(),

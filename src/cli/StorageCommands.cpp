@@ -266,6 +266,8 @@ void RegisterKeyCfgCommands(CLI::App& app, CCliContext& ctx) {
         CCliSessionUi ui;
         if (!pSession->ImportKeyCfg(s_strFile, ui))
             throw CCliExit{1};
+        if (ctx.pHost)
+            pSession->Select(pSession->Current()->dwId); // the window shows the new keys
         // The program keeps going when keycfg.kyg or the store cannot be written, since the
         // keys apply for its run; a command has no run after it, so both must have arrived.
         const std::vector<uint8_t> vKyg(data->begin(),

@@ -199,6 +199,14 @@ TEST_F(CCtlServerTest, ApplyAndDevicesUseTheWindowsDevices) {
     EXPECT_NE(rApply.strOut.find("Applied profile"), std::string::npos) << rApply.strOut;
     // The bar went to velkinctl's standard error, a line a step (no terminal there).
     EXPECT_NE(rApply.strErr.find("[##########] 100%\n"), std::string::npos) << rApply.strErr;
+
+    // Reset changes the window's current profile in its own session and saves it.
+    m_pDlg->State().Current()->Ms.Mode[0].Dpi[1].nX = 12345;
+    const CRunResult rReset = Velkinctl("reset --family mouse");
+    ASSERT_EQ(rReset.nStatus, 0) << rReset.strErr;
+    EXPECT_NE(rReset.strOut.find("wrote them to the mouse and saved"), std::string::npos)
+        << rReset.strOut;
+    EXPECT_EQ(m_pDlg->State().Current()->Ms.Mode[0].Dpi[1].nX, 800);
 }
 
 TEST_F(CCtlServerTest, OnlyAStaleSocketOfThisUserIsReplaced) {
