@@ -6,6 +6,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "app/CtlServer.h"
 #include "app/GuiMessageBox.h"
 #include "app/SingleInstance.h"
 #include "app/VelkinDlg.h"
@@ -165,7 +166,17 @@ int CVelkinApp::Run() {
         m_pInstance->SetHandler([&dlg](uint32_t nMsg, uintptr_t wParam, intptr_t lParam) {
             PostWndMessage(&dlg, nMsg, wParam, lParam);
         });
+        // velkinctl's commands for this installation and data folder are carried out by
+        // this window's session from the time its profiles are loaded until it ends.
+        std::unique_ptr<CCtlServer> pCtl;
+        if (dlg.InitDialog()) {
+            pCtl = std::make_unique<CCtlServer>(dlg.State());
+            std::string strError;
+            if (!pCtl->Listen(strError))
+                LogPrint("Control socket: %s", strError.c_str());
+        }
         dlg.DoModal();
+        pCtl.reset();
         m_pInstance->SetHandler(nullptr);
     }
     m_pSim.reset();

@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "cli/CliSession.h"
 #include "cli/DeviceSession.h"
@@ -109,14 +111,17 @@ void PrintBoxes(const CCliContext& ctx, size_t nFrom) {
     const auto& v = ctx.msgSink.m_vEntries;
     for (size_t i = nFrom; i < v.size(); ++i) {
         const std::string strTitle = v[i].strTitle.empty() ? "Message" : v[i].strTitle;
-        std::fprintf(stderr, "velkinctl: %s: %s\n", strTitle.c_str(), Trim(v[i].strText).c_str());
+        std::fprintf(CliErr(), "velkinctl: %s: %s\n", strTitle.c_str(), Trim(v[i].strText).c_str());
     }
 }
 
 // The session with the installation's models; the chosen family's device is looked for
 // (FindDevice) after the profile checks, as the window checks before it writes.
 struct CDeviceSetup {
-    std::unique_ptr<CSession> pSession;
+    std::shared_ptr<CSession> pSession;
+    bool bHosted = false; // the running program's session, models and apply threads
+    // Run once the request has taken its snapshot of the current profile.
+    std::function<void()> fnAfterRequest;
     int nFamily = FAMILY_NONE;
     CHidDev* pDev = nullptr;
     bool bConnected = false;
@@ -124,11 +129,20 @@ struct CDeviceSetup {
 
 void ChooseDevice(CCliContext& ctx, const std::string& strFamily, bool bChanging,
                   CDeviceSetup& setup) {
-    PrepareDevices(ctx);
+    EnterCliStore(ctx);
+    setup.bHosted = ctx.pHost != nullptr;
+    if (!setup.bHosted)
+        PrepareDevices(ctx);
     setup.pSession = OpenCliSession(ctx, bChanging, true);
     CSession& s = *setup.pSession;
     if (!s.Current())
         Fail("there is no profile; create one with: velkinctl profiles new NAME");
+    if (setup.bHosted) {
+        // The program's models own the devices; they are not opened a second time.
+        setup.nFamily = ChooseFamily(s, strFamily);
+        setup.pDev = s.Dev(setup.nFamily);
+        return;
+    }
     CDevModels models = CreateDevModels(gVar, nullptr, &s.macros);
     s.pMs = std::move(models.pMs);
     s.pKb = std::move(models.pKb);
@@ -138,16 +152,57 @@ void ChooseDevice(CCliContext& ctx, const std::string& strFamily, bool bChanging
 }
 
 void FindDevice(CDeviceSetup& setup) {
+    if (setup.bHosted) {
+        setup.bConnected = setup.pSession->Connected(setup.nFamily);
+        return;
+    }
     CHidDrv* pDrv = setup.pDev->Drv();
     setup.bConnected = pDrv && pDrv->FindDev() == 1 && setup.pDev->GetHandle() != nullptr;
+}
+
+// How long a command waits for the program's apply thread to write a profile.
+constexpr int kHostedApplyMs = 600000;
+
+// In the program: one request on the family's running apply thread, with a bar on the
+// velkinctl's standard error; the program keeps handling its window while it waits, and
+// delivers the apply's boxes as for its own applies. The request's snapshot is taken now.
+int RunHostedApply(CDeviceSetup& setup, int nFlag) {
+    CSession& s = *setup.pSession;
+    CApplyThread* pThread = s.Apply(setup.nFamily);
+    if (!pThread || !pThread->Running())
+        Fail("the apply thread cannot start");
+    if (pThread->Busy())
+        Fail("the program is writing to the device now; try again when it has finished");
+    // The thread may still close a request's sink after a later request: the bars live as
+    // long as the program.
+    static std::vector<std::unique_ptr<CProgressBar>> s_vBars;
+    s_vBars.push_back(std::make_unique<CProgressBar>(CliErr(), false));
+    CProgressBar& bar = *s_vBars.back();
+    const bool bProgress = (nFlag & APPLY_FLAG_PROGRESS) != 0;
+    if (bProgress)
+        bar.Show();
+    const int nHandled = pThread->Handled();
+    if (!s.RequestApply(setup.nFamily, nFlag, bProgress ? &bar : nullptr))
+        Fail("the apply thread takes no more requests");
+    if (setup.fnAfterRequest)
+        setup.fnAfterRequest();
+    const bool bEnded = CliWaitUntil([&] { return pThread->Handled() > nHandled; }, kHostedApplyMs);
+    // Closed before the command ends: its output goes away with it, and a closed bar is no
+    // longer drawn.
+    bar.Close();
+    if (!bEnded)
+        Fail("the apply did not end within " + std::to_string(kHostedApplyMs / 1000) + " s");
+    return pThread->LastResult();
 }
 
 // Runs one request on a real apply thread with the progress bar as its progress window and
 // waits for it. Returns the apply's result (1 success).
 int RunApply(CDeviceSetup& setup, int nFlag) {
+    if (setup.bHosted)
+        return RunHostedApply(setup, nFlag);
     CSession& s = *setup.pSession;
     // Declared first: the apply threads report to the bar until they are stopped.
-    CProgressBar bar(stderr, CProgressBar::StderrIsTerminal());
+    CProgressBar bar(CliErr(), CProgressBar::StderrIsTerminal());
     s.StartApplyThreads();
     CApplyThread* pThread = s.Apply(setup.nFamily);
     if (!pThread || !pThread->Running())
@@ -182,11 +237,27 @@ void RunApplyCommand(CCliContext& ctx) {
     CSession& s = *setup.pSession;
     const CFamilyInfo& fam = *FamilyInfo(setup.nFamily);
     const int nFlag = ParseFlags(g_applyOpt.strFlags, setup.nFamily);
+    // Only this run's copy of the store changes; the stored current profile stays. In the
+    // program the current profile comes back once the request has taken its snapshot.
+    const uint32_t dwWasCurrent = s.Current()->dwId;
+    struct CRestore {
+        CSession* pSession = nullptr;
+        uint32_t dwId = 0;
+        void Now() {
+            if (pSession && pSession->Current() && pSession->Current()->dwId != dwId)
+                pSession->Select(dwId);
+            pSession = nullptr;
+        }
+        ~CRestore() { Now(); }
+    } restore;
     if (!g_applyOpt.strProfile.empty()) {
-        // Only this run's copy of the store changes; the stored current profile stays.
-        s.Select(FindCliProfile(s, g_applyOpt.strProfile).dwId);
+        const uint32_t dwWanted = FindCliProfile(s, g_applyOpt.strProfile).dwId;
+        if (setup.bHosted && dwWanted != dwWasCurrent)
+            restore = {&s, dwWasCurrent};
+        s.Select(dwWanted);
     }
-    const Profile& profile = *s.Current();
+    setup.fnAfterRequest = [&restore] { restore.Now(); };
+    const std::string strProfile = Describe(*s.Current());
     CCliSessionUi ui;
     if (s.CheckGunKeys(ui) != EApplyRefusal::None)
         Fail("the gun keys of mode 2 need a gun-preset switch key; nothing was written");
@@ -199,9 +270,9 @@ void RunApplyCommand(CCliContext& ctx) {
     const int nResult = RunApply(setup, nFlag);
     PrintBoxes(ctx, nBoxes);
     if (nResult != 1)
-        Fail("applying profile " + Describe(profile) + " to the " + fam.pszName + " failed");
-    std::printf("Applied profile %s to the %s (flags %s).\n", Describe(profile).c_str(),
-                fam.pszName, Hex(nFlag).c_str());
+        Fail("applying profile " + strProfile + " to the " + fam.pszName + " failed");
+    std::fprintf(CliOut(), "Applied profile %s to the %s (flags %s).\n", strProfile.c_str(),
+                 fam.pszName, Hex(nFlag).c_str());
 }
 
 void RunResetCommand(CCliContext& ctx) {
@@ -221,11 +292,14 @@ void RunResetCommand(CCliContext& ctx) {
     const bool bWrite = s.ResetFamily(setup.nFamily, ui, bDone);
     if (!bDone)
         Fail("the " + std::string(fam.pszName) + " settings could not be reset");
+    if (setup.bHosted)
+        s.Select(profile.dwId); // the window shows the reset profile again
     if (!bWrite) {
         PrintBoxes(ctx, nBoxes);
-        std::printf("Reset the %s settings of profile %s in memory only: no %s is connected "
-                    "and ApplyNow is 0, so nothing was written or saved.\n",
-                    fam.pszName, Describe(profile).c_str(), fam.pszName);
+        std::fprintf(CliOut(),
+                     "Reset the %s settings of profile %s in memory only: no %s is connected "
+                     "and ApplyNow is 0, so nothing was written or saved.\n",
+                     fam.pszName, Describe(profile).c_str(), fam.pszName);
         return;
     }
     const int nResult = RunApply(setup, fam.nFullFlags);
@@ -240,9 +314,10 @@ void RunResetCommand(CCliContext& ctx) {
         Fail("reset the " + std::string(fam.pszName) + " settings of profile " + Describe(profile) +
              " and saved them, but " + strWhy);
     }
-    std::printf("Reset the %s settings of profile %s, wrote them to the %s and saved the "
-                "store.\n",
-                fam.pszName, Describe(profile).c_str(), fam.pszName);
+    std::fprintf(CliOut(),
+                 "Reset the %s settings of profile %s, wrote them to the %s and saved the "
+                 "store.\n",
+                 fam.pszName, Describe(profile).c_str(), fam.pszName);
 }
 
 void AddFamilyOption(CLI::App* pCmd, std::string& strFamily) {
@@ -253,6 +328,8 @@ void AddFamilyOption(CLI::App* pCmd, std::string& strFamily) {
 } // namespace
 
 void RegisterApplyCommands(CLI::App& app, CCliContext& ctx) {
+    g_applyOpt = {}; // registered afresh for every command the program runs
+    g_resetOpt = {};
     CLI::App* pApply = app.add_subcommand(
         "apply", "write the current profile (or --profile ID) to a device, with progress");
     AddFamilyOption(pApply, g_applyOpt.strFamily);

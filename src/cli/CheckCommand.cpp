@@ -24,10 +24,10 @@ void RegisterCheckCommand(CLI::App& app, CCliContext& ctx) {
             PrintJson(j);
         } else {
             for (const auto& e : ctx.msgSink.m_vEntries)
-                printf("message: [%s] %s\n", e.strTitle.c_str(), e.strText.c_str());
+                fprintf(CliOut(), "message: [%s] %s\n", e.strTitle.c_str(), e.strText.c_str());
             for (const auto& s : vProblems)
-                printf("problem: %s\n", s.c_str());
-            printf("%zu message(s), %zu problem(s)\n", nMessages, vProblems.size());
+                fprintf(CliOut(), "problem: %s\n", s.c_str());
+            fprintf(CliOut(), "%zu message(s), %zu problem(s)\n", nMessages, vProblems.size());
         }
         if (nMessages != 0 || !vProblems.empty())
             throw CCliExit{1};

@@ -12,7 +12,7 @@ namespace {
 void RequireDir(const std::string& strOption, const std::string& strDir) {
     if (strDir.empty() || FileLookup::IsDirectory(strDir))
         return;
-    fprintf(stderr, "velkinctl: %s: directory does not exist: %s\n", strOption.c_str(),
+    fprintf(CliErr(), "velkinctl: %s: directory does not exist: %s\n", strOption.c_str(),
             strDir.c_str());
     throw CCliExit{2};
 }
@@ -32,11 +32,12 @@ void CCliContext::LoadInstallation() {
         Paths::SetDesktopOverride(strDesktopDir);
     SetMessageBoxSink(&msgSink);
     if (!LoadConfiguration(DefaultStartupDirs(), gVar, MacroLimits)) {
-        // Loading says why in a box when it can; else the program directory was not found.
+        // Loading says why in its last box when it can; else the program directory was not
+        // found.
         if (msgSink.m_vEntries.empty())
-            fprintf(stderr, "velkinctl: the program directory cannot be found\n");
-        for (const auto& e : msgSink.m_vEntries)
-            fprintf(stderr, "velkinctl: %s\n", e.strText.c_str());
+            fprintf(CliErr(), "velkinctl: the program directory cannot be found\n");
+        else
+            fprintf(CliErr(), "velkinctl: %s\n", msgSink.m_vEntries.back().strText.c_str());
         throw CCliExit{2};
     }
     bLoaded = true;
@@ -49,11 +50,17 @@ nlohmann::json CCliContext::MessagesJson() const {
     return j;
 }
 
+std::string CCliContext::FilePath(const std::string& strFile) const {
+    if (strCwd.empty() || strFile.empty() || strFile[0] == '/')
+        return strFile;
+    return strCwd + (strCwd.back() == '/' ? "" : "/") + strFile;
+}
+
 void PrintJson(const nlohmann::json& j) {
     // Texts from installations are not always valid UTF-8; replace rather than abort.
     std::string str = j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
-    fwrite(str.data(), 1, str.size(), stdout);
-    fputc('\n', stdout);
+    fwrite(str.data(), 1, str.size(), CliOut());
+    fputc('\n', CliOut());
 }
 
 std::string ErrnoText(int nErr) {
@@ -62,7 +69,7 @@ std::string ErrnoText(int nErr) {
 }
 
 void FailFileOp(const char* pszVerb, const std::string& strPath, int nErr, int nCode) {
-    fprintf(stderr, "velkinctl: cannot %s %s: %s\n", pszVerb, strPath.c_str(),
+    fprintf(CliErr(), "velkinctl: cannot %s %s: %s\n", pszVerb, strPath.c_str(),
             ErrnoText(nErr).c_str());
     throw CCliExit{nCode};
 }

@@ -3,9 +3,14 @@
 // the message boxes that loading showed.
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "cli/CliIo.h"
 #include "platform/MessageBox.h"
+
+class CSession;
 
 // Thrown by a command to end velkinctl with an exit status (after printing why).
 struct CCliExit {
@@ -18,20 +23,31 @@ struct CCliContext {
     std::string strDesktopDir; // --desktop-dir
     CCollectingMessageSink msgSink;
     bool bLoaded = false;
+    // The command line after the program's name, as given; handed over as it is.
+    std::vector<std::string> vArgs;
+    // The running program's session when the program carries the command out for a
+    // velkinctl (its installation is loaded and its devices are its own); null in velkinctl.
+    CSession* pHost = nullptr;
+    // The folder relative file names are in: the velkinctl's, for a handed-over command.
+    std::string strCwd;
+    bool bStoreEntered = false; // EnterCliStore ran
+    bool bForwarded = false;    // the running program carried the command out
 
     // Applies the directory options and runs the configuration part of start-up once.
     // Throws CCliExit(2) after a clear message when a given directory does not exist.
     void LoadInstallation();
     // The message boxes shown so far, as [{title, text}, ...].
     nlohmann::json MessagesJson() const;
+    // A file named on the command line, relative to strCwd when that is set.
+    std::string FilePath(const std::string& strFile) const;
 };
 
 // Takes the lock of the data folder's store (velkin.lock) before a command reads or changes
 // profiles, macros or devices, and keeps it until the process ends; later calls return at
-// once. Waits a few seconds for another command, then ends with status 1 naming the holder.
-// Every command that reads or changes the store comes through here (OpenCliSession,
-// LoadCliMacroStores, PrepareDevices).
-void LockCliStore(CCliContext& ctx);
+// once. While another process holds it, fnWhileHeld runs before each try (the hand-over to a
+// program that may have started meanwhile); after a few seconds the command ends with
+// status 1 naming the holder. Reached through EnterCliStore.
+void LockCliStore(CCliContext& ctx, const std::function<void()>& fnWhileHeld = {});
 
 // Prints a JSON document to standard output.
 void PrintJson(const nlohmann::json& j);

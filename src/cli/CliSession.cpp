@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
-#include <unistd.h>
 
 #include "cli/KeyAssignJson.h"
 #include "config/GlobalVar.h"
@@ -16,13 +14,13 @@ void PrintIdJson(uint32_t dwId) {
 }
 
 void CliFail(const std::string& strWhy, int nCode) {
-    std::fprintf(stderr, "velkinctl: %s\n", strWhy.c_str());
+    std::fprintf(CliErr(), "velkinctl: %s\n", strWhy.c_str());
     throw CCliExit{nCode};
 }
 
 void CCliSessionUi::Message(const std::string& strText) {
     const int nErrno = errno; // the failure the message is about may be reported next
-    std::fprintf(stderr, "velkinctl: %s\n", strText.c_str());
+    std::fprintf(CliErr(), "velkinctl: %s\n", strText.c_str());
     errno = nErrno;
 }
 
@@ -30,17 +28,14 @@ bool CCliSessionUi::AskYesNo(const std::string& strText) {
     if (m_bQuietYes)
         return true;
     if (m_nAnswer >= 0) {
-        std::fprintf(stderr, "%s %s\n", strText.c_str(), m_nAnswer ? "yes" : "no");
+        std::fprintf(CliErr(), "%s %s\n", strText.c_str(), m_nAnswer ? "yes" : "no");
         return m_nAnswer == 1;
     }
-    if (!isatty(STDIN_FILENO)) {
-        std::fprintf(stderr, "%s no (not a terminal; use --yes to say yes)\n", strText.c_str());
+    if (!CliCanAsk()) {
+        std::fprintf(CliErr(), "%s no (not a terminal; use --yes to say yes)\n", strText.c_str());
         return false;
     }
-    std::fprintf(stderr, "%s [y/N] ", strText.c_str());
-    std::string strLine;
-    std::getline(std::cin, strLine);
-    return !strLine.empty() && (strLine[0] == 'y' || strLine[0] == 'Y');
+    return CliAsk(strText);
 }
 
 bool CCliSessionUi::Input(const std::string&, std::string& strOut) {
@@ -54,31 +49,61 @@ void CCliSessionUi::SetAnswer(bool bYes, bool bNo) {
     m_nAnswer = bYes ? 1 : bNo ? 0 : -1;
 }
 
+void EnterCliStore(CCliContext& ctx) {
+    if (ctx.pHost || ctx.bStoreEntered)
+        return;
+    ctx.LoadInstallation();
+    ctx.bStoreEntered = true;
+    // While the program runs for these folders it owns the store and the devices: it
+    // carries the command out and this process ends with its status. Otherwise the command
+    // takes the store's lock; a program that is starting holds the lock before it listens,
+    // so the hand-over is tried again for as long as the lock is held.
+    bool bTell = true;
+    LockCliStore(ctx, [&ctx, &bTell] {
+        ForwardToRunningProgram(ctx, bTell);
+        bTell = false;
+    });
+}
+
 void LoadCliMacroStores(CCliContext& ctx) {
-    LockCliStore(ctx);
+    EnterCliStore(ctx);
+    if (ctx.pHost)
+        return; // the program's stores, loaded at its start
+    ctx.LoadInstallation();
     static bool s_bLoaded = false;
     if (!s_bLoaded)
         LoadMacroStores(gVar, MacroStore, BulletStore);
     s_bLoaded = true;
 }
 
-std::unique_ptr<CSession> OpenCliSession(CCliContext& ctx, bool bChanging, bool bMacros) {
-    LockCliStore(ctx);
+std::shared_ptr<CSession> OpenCliSession(CCliContext& ctx, bool bChanging, bool bMacros) {
+    EnterCliStore(ctx);
+    if (ctx.pHost) {
+        // The program's own session, loaded as its window loads it when it has not yet.
+        std::shared_ptr<CSession> pHost(ctx.pHost, [](CSession*) {});
+        if (!pHost->Loaded()) {
+            pHost->LoadProfiles();
+            if (pHost->DefaultsMade() > 0)
+                SaveCliSession(*pHost);
+        }
+        return pHost;
+    }
+    ctx.LoadInstallation();
     if (bMacros)
         LoadCliMacroStores(ctx);
 
-    auto pSession = std::make_unique<CSession>(gVar);
+    auto pSession = std::make_shared<CSession>(gVar);
     pSession->LoadProfiles(bChanging);
     const std::string strPro = pSession->proList.ProFilePath();
     if (!pSession->proList.KeptAsidePath().empty())
-        std::fprintf(stderr, "velkinctl: unusable %s kept as %s\n", strPro.c_str(),
+        std::fprintf(CliErr(), "velkinctl: unusable %s kept as %s\n", strPro.c_str(),
                      pSession->proList.KeptAsidePath().c_str());
     // A reading command leaves a store it could not use where it is; the defaults it shows
     // then are not saved over it.
     const bool bUnusableInPlace =
         !bChanging && pSession->LoadedFromStore() == 0 && FileLookup::Exists(strPro);
     if (bUnusableInPlace && pSession->DefaultsMade() > 0)
-        std::fprintf(stderr,
+        std::fprintf(CliErr(),
                      "velkinctl: %s holds no usable profile; these default profiles are not "
                      "saved\n",
                      strPro.c_str());

@@ -24,6 +24,14 @@ public:
     void SetAnswer(bool bYes, bool bNo);
 };
 
+// Every command that reads or changes profiles, macros or devices calls this before it
+// reads anything: while the program runs for the installation and data folder, the command
+// line goes to it and velkinctl ends with the status it sends back (CCliExit); otherwise
+// the command goes on in this process. Does nothing in the program itself.
+void EnterCliStore(CCliContext& ctx);
+// Hands the command over when a program runs for these folders (CliForward.cpp); returns
+// when none answers, saying why on standard error when bTell and there is a reason.
+void ForwardToRunningProgram(CCliContext& ctx, bool bTell = true);
 // The program's macro stores, loaded once per process.
 void LoadCliMacroStores(CCliContext& ctx);
 // Loads the installation and the profiles as at the program's first start (default profiles
@@ -31,8 +39,8 @@ void LoadCliMacroStores(CCliContext& ctx);
 // read files with macros, and applies). bChanging: the command changes the store, so an
 // unusable pro.dct is kept aside first. Default profiles made here are saved
 // at once when no store file stands in their way, so their ids stay the same from one
-// command to the next.
-std::unique_ptr<CSession> OpenCliSession(CCliContext& ctx, bool bChanging, bool bMacros);
+// command to the next. In the program, its own session.
+std::shared_ptr<CSession> OpenCliSession(CCliContext& ctx, bool bChanging, bool bMacros);
 // A profile by id or name; ends with status 1 and a message when there is none.
 Profile& FindCliProfile(CSession& session, const std::string& strIdOrName);
 // Saves the store; ends with status 1 naming the file and reason when it could not be

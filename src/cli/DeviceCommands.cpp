@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "cli/CliContext.h"
+#include "cli/CliSession.h"
 #include "cli/DeviceSession.h"
 #include "config/GlobalVar.h"
 #include "device/hid/CurLevels.h"
@@ -102,7 +103,47 @@ nlohmann::json MouseJson(CGlobalVar& var) {
     return j;
 }
 
+// In the program: what its models hold now, without opening any device again. The
+// product strings are not read (that would talk to a device an apply may be writing to).
+void RunHostedDevices(CSession& s) {
+    nlohmann::json jDevices = nlohmann::json::array();
+    auto Add = [&](const char* pszFamily, const CHidDev* pDev, int nVid, int nPid) {
+        const HidHandle h = pDev ? pDev->GetHandle() : HidHandle();
+        nlohmann::json j = {{"family", pszFamily}, {"vid", Hex4(nVid)}, {"pid", Hex4(nPid)}};
+        j["present"] = h != nullptr;
+        j["FindDev"] = h ? 1 : 0;
+        j["path"] = h ? h->DevicePath() : "";
+        return j;
+    };
+    const DeviceDesc& dev = s.var.Dev;
+    if (s.pMs) {
+        nlohmann::json j = Add("8948", s.pMs.get(), dev.Ms.VID, dev.Ms.PID);
+        j["mode"] = s.DevMode();
+        j["dpiLevel"] = {s.DpiLevel(0), s.DpiLevel(1), s.DpiLevel(2)};
+        jDevices.push_back(j);
+    }
+    if (s.pCompanion) {
+        nlohmann::json j =
+            Add(dev.Ms.KbIC == 2305 ? "901" : "816", s.pCompanion.get(), dev.Kb.VID, dev.Kb.PID);
+        j["companion"] = true;
+        jDevices.push_back(j);
+    }
+    if (s.pKb)
+        jDevices.push_back(Add("816", s.pKb.get(), dev.Kb.VID, dev.Kb.PID));
+    if (s.pPad)
+        jDevices.push_back(Add("pad", s.pPad.get(), dev.Pad.VID, dev.Pad.PID));
+    PrintJson({{"backend", GetHidBackend().Name()},
+               {"program", true},
+               {"devices", jDevices},
+               {"messages", nlohmann::json::array()}});
+}
+
 void RunDevices(CCliContext& ctx) {
+    EnterCliStore(ctx);
+    if (ctx.pHost) {
+        RunHostedDevices(*ctx.pHost);
+        return;
+    }
     PrepareDevices(ctx);
     CGlobalVar& var = gVar;
     nlohmann::json jDevices = nlohmann::json::array();
@@ -150,7 +191,6 @@ void PrepareDevices(CCliContext& ctx) {
     if (s_eState == EState::Failed)
         throw CCliExit{2};
     s_eState = EState::Failed;
-    LockCliStore(ctx);
     g_opt.bSimulate = SimulationRequested();
     if (g_opt.bSimulate) {
         AttachInstallationDevices(gVar, g_simBackend);
@@ -161,7 +201,7 @@ void PrepareDevices(CCliContext& ctx) {
             FailFileOp("read the simulation file", g_opt.strSimFile, errno, 2);
         if (!g_opt.strSimFile.empty() &&
             !LoadSimulationFile(g_opt.strSimFile, gVar, g_simBackend, strError)) {
-            std::fprintf(stderr, "velkinctl: simulation file %s: %s\n", g_opt.strSimFile.c_str(),
+            std::fprintf(CliErr(), "velkinctl: simulation file %s: %s\n", g_opt.strSimFile.c_str(),
                          strError.c_str());
             throw CCliExit{2};
         }
@@ -187,11 +227,16 @@ bool SimulationRequested() {
     return s_pSimulate && s_pSimulate->count() > 0;
 }
 
+bool TraceRequested() {
+    return !g_opt.strTrace.empty();
+}
+
 CSimBackend* SimulatedDevices() {
     return SimulationRequested() ? &g_simBackend : nullptr;
 }
 
 void RegisterDeviceCommands(CLI::App& app, CCliContext& ctx) {
+    g_opt = {}; // registered afresh for every command the program runs
     CLI::Option* pSim =
         app.add_option("--simulate", g_opt.strSimFile,
                        "use simulated devices instead of hidraw; an optional FILE (JSON, "
@@ -207,6 +252,6 @@ void RegisterDeviceCommands(CLI::App& app, CCliContext& ctx) {
                        "print a udev rule giving the logged-in user access to the devices")
         ->callback([&ctx] {
             ctx.LoadInstallation();
-            std::fputs(MakeUdevRules(ConfiguredUsbIds(gVar)).c_str(), stdout);
+            std::fputs(MakeUdevRules(ConfiguredUsbIds(gVar)).c_str(), CliOut());
         });
 }

@@ -13,6 +13,8 @@ void ReleaseDevices();
 // Whether --simulate was given, and its devices (null without --simulate). Valid after
 // parsing.
 bool SimulationRequested();
+// Whether --trace was given.
+bool TraceRequested();
 CSimBackend* SimulatedDevices();
 
 // apply and reset (ApplyCommands.cpp).

@@ -17,7 +17,7 @@ uint32_t ParseNumber(const std::string& strArg, const char* pszWhat, uint32_t dw
     char* pEnd = nullptr;
     unsigned long long qw = strtoull(strArg.c_str(), &pEnd, 0);
     if (strArg.empty() || strArg[0] == '-' || *pEnd != '\0' || errno != 0 || qw > dwMax) {
-        fprintf(stderr, "velkinctl: %s must be a number from 0 to 0x%X: %s\n", pszWhat, dwMax,
+        fprintf(CliErr(), "velkinctl: %s must be a number from 0 to 0x%X: %s\n", pszWhat, dwMax,
                 strArg.c_str());
         throw CCliExit{2};
     }
@@ -25,8 +25,8 @@ uint32_t ParseNumber(const std::string& strArg, const char* pszWhat, uint32_t dw
 }
 
 void PrintLine(const std::string& str) {
-    fwrite(str.data(), 1, str.size(), stdout);
-    fputc('\n', stdout);
+    fwrite(str.data(), 1, str.size(), CliOut());
+    fputc('\n', CliOut());
 }
 
 } // namespace

@@ -34,6 +34,7 @@ CLI::Option* AddProfileArg(CLI::App* pCmd) {
 } // namespace
 
 void RegisterProfileCommands(CLI::App& app, CCliContext& ctx) {
+    g_args = {}; // registered afresh for every command the program runs
     CLI::App* pProfiles = app.add_subcommand("profiles", "the profile store (pro.dct)");
     pProfiles->require_subcommand(1);
 
@@ -108,6 +109,7 @@ void RegisterProfileCommands(CLI::App& app, CCliContext& ctx) {
     pExport->add_option("FILE", g_args.strFile, "file to write")->required();
     pExport->callback([&ctx] {
         auto pSession = OpenCliSession(ctx, false, true);
+        g_args.strFile = ctx.FilePath(g_args.strFile);
         const uint32_t dwId = FindCliProfile(*pSession, g_args.strProfile).dwId;
         CCliSessionUi ui;
         if (!pSession->ExportProfile(dwId, g_args.strFile, ui))
@@ -122,6 +124,7 @@ void RegisterProfileCommands(CLI::App& app, CCliContext& ctx) {
         CCliSessionUi ui;
         ui.SetAnswer(g_args.bYes, g_args.bNo);
         auto pSession = OpenCliSession(ctx, true, true);
+        g_args.strFile = ctx.FilePath(g_args.strFile);
         Profile* p = pSession->ImportProfile(g_args.strFile, ui);
         if (!p)
             throw CCliExit{1};
@@ -145,6 +148,7 @@ void RegisterProfileCommands(CLI::App& app, CCliContext& ctx) {
     CLI::App* pRestore = pProfiles->add_subcommand(
         "restore", "bring version N of the history back (the store it replaces becomes version 1)");
     static int s_nVersion = 0;
+    s_nVersion = 0;
     pRestore->add_option("N", s_nVersion, "version number, as profiles history lists it")
         ->required()
         ->check(CLI::PositiveNumber);

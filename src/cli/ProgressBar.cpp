@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "cli/CliIo.h"
+
 namespace {
 constexpr int kMin = 0;
 constexpr int kMax = 100;
@@ -13,7 +15,8 @@ CProgressBar::CProgressBar(FILE* pOut, bool bTerminal, uint32_t nMsg)
     : m_pOut(pOut), m_bTerminal(bTerminal), m_nMsg(nMsg) {}
 
 bool CProgressBar::StderrIsTerminal() {
-    return isatty(STDERR_FILENO) == 1;
+    // A command the program runs for a velkinctl writes into a buffer, never in place.
+    return CliErr() == stderr && isatty(STDERR_FILENO) == 1;
 }
 
 std::string CProgressBar::Render(int nPos) {

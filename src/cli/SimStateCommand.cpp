@@ -23,13 +23,14 @@ std::string StateText(CSimBackend& backend) {
 void RequireSimulation(const char* pszWhat) {
     if (SimulationRequested())
         return;
-    std::fprintf(stderr, "velkinctl: %s needs --simulate\n", pszWhat);
+    std::fprintf(CliErr(), "velkinctl: %s needs --simulate\n", pszWhat);
     throw CCliExit{2};
 }
 
 } // namespace
 
 void RegisterSimStateCommand(CLI::App& app, CCliContext& ctx) {
+    g_strStateOut.clear();
     s_pStateOut = app.add_option("--sim-state-out", g_strStateOut,
                                  "with --simulate: write the simulated devices' state as JSON to "
                                  "FILE (- for standard "
@@ -40,13 +41,19 @@ void RegisterSimStateCommand(CLI::App& app, CCliContext& ctx) {
             RequireSimulation("sim-state");
             PrepareDevices(ctx);
             std::string str = StateText(*SimulatedDevices());
-            std::fwrite(str.data(), 1, str.size(), stdout);
+            std::fwrite(str.data(), 1, str.size(), CliOut());
         });
 }
 
 int WriteSimStateAfterCommand(CCliContext& ctx, int nStatus) {
     if (!s_pStateOut || s_pStateOut->count() == 0) {
         ReleaseDevices();
+        return nStatus;
+    }
+    if (ctx.bForwarded) {
+        std::fprintf(CliErr(),
+                     "velkinctl: --sim-state-out: the running program carried the command out "
+                     "on its own devices; no state is written\n");
         return nStatus;
     }
     try {
@@ -58,12 +65,12 @@ int WriteSimStateAfterCommand(CCliContext& ctx, int nStatus) {
     const std::string str = StateText(*SimulatedDevices());
     ReleaseDevices();
     if (g_strStateOut == "-") {
-        std::fflush(stdout);
-        std::fwrite(str.data(), 1, str.size(), stdout);
+        std::fflush(CliOut());
+        std::fwrite(str.data(), 1, str.size(), CliOut());
         return nStatus;
     }
     if (!FileLookup::WriteAtomic(g_strStateOut, str.data(), str.size())) {
-        std::fprintf(stderr, "velkinctl: cannot write the simulation state to %s: %s\n",
+        std::fprintf(CliErr(), "velkinctl: cannot write the simulation state to %s: %s\n",
                      g_strStateOut.c_str(), ErrnoText(errno).c_str());
         return nStatus != 0 ? nStatus : 2;
     }

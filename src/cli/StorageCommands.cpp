@@ -25,7 +25,7 @@
 namespace {
 
 [[noreturn]] void Fail(const std::string& strWhy, int nCode = 1) {
-    fprintf(stderr, "velkinctl: %s\n", strWhy.c_str());
+    fprintf(CliErr(), "velkinctl: %s\n", strWhy.c_str());
     throw CCliExit{nCode};
 }
 
@@ -72,8 +72,14 @@ std::string ReplaceItText() {
 void RegisterMacroCommands(CLI::App& app, CCliContext& ctx) {
     CLI::App* pMacros = app.add_subcommand("macros", "the macro files (Mac, BMac, OrgMac)");
     pMacros->require_subcommand(1);
+    // The program registers the commands afresh for every command it runs: the values of
+    // the one before are not kept.
     static std::string s_strArg, s_strFile, s_strName;
     static bool s_bBullet = false;
+    s_strArg.clear();
+    s_strFile.clear();
+    s_strName.clear();
+    s_bBullet = false;
 
     pMacros->add_subcommand("list", "list the macros the program loads")->callback([&ctx] {
         LoadCliMacroStores(ctx);
@@ -91,7 +97,8 @@ void RegisterMacroCommands(CLI::App& app, CCliContext& ctx) {
     pShow->add_option("ID-or-FILE", s_strArg, "macro id, or a macro file")->required();
     pShow->callback([&ctx] {
         ctx.LoadInstallation();
-        if (FileLookup::Exists(s_strArg)) {
+        if (FileLookup::Exists(ctx.FilePath(s_strArg))) {
+            s_strArg = ctx.FilePath(s_strArg);
             StMacro m;
             int nErr = 0;
             EMacroRead res =
@@ -118,6 +125,7 @@ void RegisterMacroCommands(CLI::App& app, CCliContext& ctx) {
     pImport->add_option("FILE", s_strFile, "a .mcf or .mcb file")->required();
     pImport->add_flag("--bullet", s_bBullet, "import as a bullet macro into BMac");
     static bool s_bYes = false, s_bNo = false;
+    s_bYes = s_bNo = false;
     CLI::Option* pYes = pImport->add_flag(
         "--yes", s_bYes, "replace a macro of the same name (it keeps its id, so its keys stay)");
     CLI::Option* pNo =
@@ -125,6 +133,7 @@ void RegisterMacroCommands(CLI::App& app, CCliContext& ctx) {
     pYes->excludes(pNo);
     pImport->callback([&ctx] {
         LoadCliMacroStores(ctx);
+        s_strFile = ctx.FilePath(s_strFile);
         StMacro m;
         int nErr = 0;
         switch (ReadMacroFile(s_strFile, EMacroForm::PlainAllowed, gVar.MacroHasMsKey, m, &nErr)) {
@@ -178,6 +187,7 @@ void RegisterMacroCommands(CLI::App& app, CCliContext& ctx) {
     pExport->add_option("FILE", s_strFile, "file to write")->required();
     pExport->callback([&ctx] {
         LoadCliMacroStores(ctx);
+        s_strFile = ctx.FilePath(s_strFile);
         bool bBullet = false;
         const StMacro* p = FindMacro(s_strArg, bBullet);
         if (!p)
@@ -217,6 +227,7 @@ void RegisterKeyCfgCommands(CLI::App& app, CCliContext& ctx) {
     CLI::App* pKeyCfg = app.add_subcommand("keycfg", "key configuration files (.kyg)");
     pKeyCfg->require_subcommand(1);
     static std::string s_strFile;
+    s_strFile.clear();
 
     // The window offers key configuration files only for such mice.
     auto RequireMouse = [](const CSession& session) {
@@ -228,6 +239,7 @@ void RegisterKeyCfgCommands(CLI::App& app, CCliContext& ctx) {
     pExport->add_option("FILE", s_strFile, "file to write")->required();
     pExport->callback([&ctx, RequireMouse] {
         auto pSession = OpenCliSession(ctx, false, true);
+        s_strFile = ctx.FilePath(s_strFile);
         RequireMouse(*pSession);
         if (!pSession->Current())
             Fail("there is no current profile");
@@ -241,6 +253,7 @@ void RegisterKeyCfgCommands(CLI::App& app, CCliContext& ctx) {
         pKeyCfg->add_subcommand("import", "take default mouse keys and presets from a .kyg");
     pImport->add_option("FILE", s_strFile, "file to read")->required();
     static bool s_bYes = false, s_bNo = false;
+    s_bYes = s_bNo = false;
     pImport->add_flag("--yes", s_bYes,
                       "replace preset macros of the same name (they keep their ids)");
     pImport->add_flag("--no", s_bNo, "keep preset macros of the same name (the keys play them)");
@@ -248,6 +261,7 @@ void RegisterKeyCfgCommands(CLI::App& app, CCliContext& ctx) {
         CCliSessionUi ui;
         ui.SetAnswer(s_bYes, s_bNo);
         auto pSession = OpenCliSession(ctx, true, true);
+        s_strFile = ctx.FilePath(s_strFile);
         RequireMouse(*pSession);
         if (!pSession->Current())
             Fail("there is no current profile");
@@ -258,6 +272,8 @@ void RegisterKeyCfgCommands(CLI::App& app, CCliContext& ctx) {
         // The session told what was refused or could not be written.
         if (!pSession->ImportKeyCfg(s_strFile, ui))
             throw CCliExit{1};
+        if (ctx.pHost)
+            pSession->Select(pSession->Current()->dwId); // the window shows the new keys
     });
 }
 

@@ -10,7 +10,7 @@ void RegisterTextCommands(CLI::App& app, CCliContext& ctx) {
         for (const std::string& strId : TextIds())
             jo[strId] = Txt(strId.c_str());
         std::string str = jo.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
-        fwrite(str.data(), 1, str.size(), stdout);
-        fputc('\n', stdout);
+        fwrite(str.data(), 1, str.size(), CliOut());
+        fputc('\n', CliOut());
     });
 }

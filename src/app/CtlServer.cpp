@@ -1,0 +1,226 @@
+#include "app/CtlServer.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QLocalSocket>
+#include <QTimer>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "cli/CliCapture.h"
+#include "cli/CliHost.h"
+#include "cli/CtlSocket.h"
+#include "config/GlobalVar.h"
+#include "config/Log.h"
+#include "platform/RuntimeDir.h"
+
+namespace {
+// How long a question waits for the user at the velkinctl's terminal.
+constexpr int kAnswerMs = 600000;
+// How often the output of a running command goes to its velkinctl while it waits.
+constexpr int kDrainMs = 50;
+// How often a command waiting for the window's open dialog looks again.
+constexpr int kDialogPollMs = 100;
+
+bool PeerIsUs(qintptr fd) {
+    ucred cred{};
+    socklen_t nLen = sizeof cred;
+    return getsockopt(static_cast<int>(fd), SOL_SOCKET, SO_PEERCRED, &cred, &nLen) == 0 &&
+           cred.uid == getuid();
+}
+
+void Send(QLocalSocket* pSocket, ECtlKind eKind, const std::string& str) {
+    if (!pSocket || pSocket->state() != QLocalSocket::ConnectedState)
+        return;
+    // Output longer than a frame holds goes in several.
+    size_t nPos = 0;
+    do {
+        const std::string strPart = str.substr(nPos, kCtlMaxFrame - 1);
+        const std::string strFrame = EncodeCtlFrame(eKind, strPart);
+        pSocket->write(strFrame.data(), static_cast<qint64>(strFrame.size()));
+        nPos += strPart.size();
+    } while (nPos < str.size());
+    pSocket->flush();
+}
+} // namespace
+
+CCtlServer::CCtlServer(CSession& session, QObject* pParent) : QObject(pParent), m_session(session) {
+    connect(&m_server, &QLocalServer::newConnection, this, &CCtlServer::OnNewConnection);
+}
+
+CCtlServer::~CCtlServer() {
+    m_server.close();
+}
+
+bool CCtlServer::Listen(std::string& strError) {
+    m_strPath = CtlSocketPath(gVar.szProgramDir, gVar.szUserDataDir, strError);
+    if (m_strPath.empty())
+        return false;
+    const QString strName = QString::fromStdString(m_strPath);
+    struct stat st {};
+    if (lstat(m_strPath.c_str(), &st) == 0) {
+        if (!RuntimeDir::IsOwnSocket(m_strPath)) {
+            strError = m_strPath + " is not a socket of this user; it is left alone";
+            return false;
+        }
+        QLocalSocket probe;
+        probe.connectToServer(strName);
+        if (probe.waitForConnected(500)) {
+            strError = "another program already answers on " + m_strPath;
+            return false;
+        }
+        // Left behind by a program that ended without removing it.
+        QLocalServer::removeServer(strName);
+    }
+    if (!m_server.listen(strName)) {
+        strError = "cannot listen on " + m_strPath + ": " + m_server.errorString().toStdString();
+        return false;
+    }
+    chmod(m_strPath.c_str(), 0600);
+    return true;
+}
+
+void CCtlServer::OnNewConnection() {
+    while (QLocalSocket* pSocket = m_server.nextPendingConnection()) {
+        if (!PeerIsUs(pSocket->socketDescriptor())) {
+            LogPrint("Control socket: a connection of another user was dropped");
+            pSocket->abort();
+            pSocket->deleteLater();
+            continue;
+        }
+        auto pConn = std::make_shared<CConn>();
+        pConn->pSocket = pSocket;
+        connect(pSocket, &QLocalSocket::disconnected, pSocket, &QObject::deleteLater);
+        connect(pSocket, &QLocalSocket::readyRead, this, [this, pConn] { OnReadyRead(pConn); });
+    }
+}
+
+void CCtlServer::Refuse(const std::shared_ptr<CConn>& pConn, const std::string& strWhy) {
+    LogPrint("Control socket: %s", strWhy.c_str());
+    Send(pConn->pSocket, ECtlKind::Err,
+         "velkinctl: the program refused the request: " + strWhy + "\n");
+    Send(pConn->pSocket, ECtlKind::Status, "2");
+    if (pConn->pSocket)
+        pConn->pSocket->disconnectFromServer();
+    pConn->nAnswer = 0; // a question waiting for it is answered no
+}
+
+void CCtlServer::OnReadyRead(const std::shared_ptr<CConn>& pConn) {
+    QLocalSocket* pSocket = pConn->pSocket;
+    if (!pSocket)
+        return;
+    const QByteArray data = pSocket->readAll();
+    pConn->reader.Feed(data.constData(), static_cast<size_t>(data.size()));
+    for (;;) {
+        CCtlFrame frame;
+        std::string strError;
+        const auto eRes = pConn->reader.Next(frame, strError);
+        if (eRes == CCtlFrameReader::EResult::NeedMore)
+            return;
+        if (eRes == CCtlFrameReader::EResult::Bad) {
+            Refuse(pConn, strError);
+            return;
+        }
+        if (frame.eKind == ECtlKind::Request && !pConn->bRequested) {
+            CCtlRequest req;
+            if (!ParseCtlRequest(frame.strPayload, req, strError)) {
+                Refuse(pConn, strError);
+                return;
+            }
+            pConn->bRequested = true;
+            m_dqWaiting.emplace_back(pConn, std::move(req));
+            // Run from the event loop, not inside this socket's signal.
+            QTimer::singleShot(0, this, &CCtlServer::RunNext);
+        } else if (frame.eKind == ECtlKind::Answer && pConn->bAsking) {
+            pConn->nAnswer = frame.strPayload == "y" ? 1 : 0;
+            pConn->bAsking = false;
+        } else {
+            Refuse(pConn, "a frame out of turn");
+            return;
+        }
+    }
+}
+
+void CCtlServer::RunNext() {
+    if (m_bRunning || m_dqWaiting.empty())
+        return;
+    // A box or dialog of the window is open: the user is in the middle of an operation
+    // (naming a profile, an apply's progress) that the command must not change under it.
+    if (QApplication::activeModalWidget()) {
+        auto& [pConn, req] = m_dqWaiting.front();
+        if (!pConn->bToldWaiting) {
+            pConn->bToldWaiting = true;
+            Send(pConn->pSocket, ECtlKind::Err,
+                 "velkinctl: waiting for the program's open dialog to close\n");
+        }
+        QTimer::singleShot(kDialogPollMs, this, &CCtlServer::RunNext);
+        return;
+    }
+    auto [pConn, req] = std::move(m_dqWaiting.front());
+    m_dqWaiting.pop_front();
+    m_bRunning = true;
+    Run(pConn, req);
+    m_bRunning = false;
+    if (!m_dqWaiting.empty())
+        QTimer::singleShot(0, this, &CCtlServer::RunNext);
+}
+
+void CCtlServer::Run(const std::shared_ptr<CConn>& pConn, const CCtlRequest& req) {
+    // A velkinctl that went away before its turn (interrupted) has its command dropped.
+    if (!pConn->pSocket || pConn->pSocket->state() != QLocalSocket::ConnectedState)
+        return;
+    CCliCapture out, err;
+    if (!out.File() || !err.File()) {
+        Refuse(pConn, "no memory for the command's output");
+        return;
+    }
+    auto Drain = [&] {
+        Send(pConn->pSocket, ECtlKind::Out, out.Take());
+        Send(pConn->pSocket, ECtlKind::Err, err.Take());
+    };
+    // Waits in a local event loop, so the window goes on answering meanwhile.
+    auto WaitFor = [&](const std::function<bool()>& fnDone, int nMs) {
+        QEventLoop loop;
+        QTimer tick;
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        connect(&tick, &QTimer::timeout, &loop, [&] {
+            Drain();
+            if (fnDone())
+                loop.quit();
+        });
+        connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+        tick.start(kDrainMs);
+        deadline.start(nMs);
+        if (!fnDone())
+            loop.exec();
+        return fnDone();
+    };
+    CCliIoHooks hooks;
+    hooks.pOut = out.File();
+    hooks.pErr = err.File();
+    hooks.fnAsk = [&](const std::string& strQuestion) {
+        Drain();
+        if (!pConn->pSocket || pConn->pSocket->state() != QLocalSocket::ConnectedState)
+            return false;
+        pConn->nAnswer = -1;
+        pConn->bAsking = true;
+        Send(pConn->pSocket, ECtlKind::Ask, strQuestion);
+        WaitFor(
+            [&] {
+                return pConn->nAnswer >= 0 || !pConn->pSocket ||
+                       pConn->pSocket->state() != QLocalSocket::ConnectedState;
+            },
+            kAnswerMs);
+        pConn->bAsking = false;
+        return pConn->nAnswer == 1;
+    };
+    hooks.fnWait = WaitFor;
+    LogPrint("Control socket: velkinctl %s", req.vArgs.front().c_str());
+    const int nStatus = RunHostedCommand(req, m_session, std::move(hooks));
+    Drain();
+    Send(pConn->pSocket, ECtlKind::Status, std::to_string(nStatus));
+    if (pConn->pSocket)
+        pConn->pSocket->disconnectFromServer();
+}

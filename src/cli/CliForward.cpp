@@ -1,0 +1,79 @@
+// The hand-over of a command to the running program: found by the control socket of the
+// installation and data folder the configuration has loaded.
+#include <cstdio>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "cli/CliSession.h"
+#include "cli/CtlSocket.h"
+#include "cli/DeviceSession.h"
+#include "config/GlobalVar.h"
+#include "platform/RuntimeDir.h"
+
+namespace {
+std::string CurrentDir() {
+    std::string str(4096, '\0');
+    if (!getcwd(str.data(), str.size()))
+        return "/";
+    str.resize(std::char_traits<char>::length(str.c_str()));
+    return str;
+}
+// Whether a program of this user accepts connections on the socket.
+bool ProgramListens(const std::string& strPath) {
+    if (!RuntimeDir::IsOwnSocket(strPath))
+        return false;
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (strPath.size() >= sizeof addr.sun_path)
+        return false;
+    std::memcpy(addr.sun_path, strPath.c_str(), strPath.size() + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const bool bListens = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    close(fd);
+    return bListens;
+}
+} // namespace
+
+void ForwardToRunningProgram(CCliContext& ctx, bool bTell) {
+    std::string strError;
+    const std::string strPath = CtlSocketPath(gVar.szProgramDir, gVar.szUserDataDir, strError);
+    if (strPath.empty()) {
+        // Without the runtime folder no program can be reached; the store's lock still
+        // keeps a running one and this command apart.
+        if (bTell)
+            std::fprintf(CliErr(), "velkinctl: %s\n", strError.c_str());
+        return;
+    }
+    if (SimulationRequested() || TraceRequested()) {
+        // Simulated devices and a trace are this process's own; the program would write the
+        // devices it owns instead. It owns the store as well, so the command cannot run here.
+        if (ProgramListens(strPath))
+            CliFail("a program runs for this installation and data folder and owns its store "
+                    "and devices; --simulate and --trace work only without it (or with another "
+                    "--data-dir)",
+                    2);
+        return;
+    }
+    CCtlRequest req;
+    req.vArgs = ctx.vArgs;
+    req.strCwd = CurrentDir();
+    req.bCanAsk = isatty(STDIN_FILENO) == 1;
+    int nStatus = 1;
+    std::string strWhy;
+    switch (ForwardToProgram(strPath, req, nStatus, strWhy)) {
+    case ECtlForward::NoProgram:
+        if (bTell && !strWhy.empty())
+            std::fprintf(CliErr(), "velkinctl: %s\n", strWhy.c_str());
+        return;
+    case ECtlForward::Done:
+        ctx.bForwarded = true;
+        throw CCliExit{nStatus};
+    case ECtlForward::Failed:
+        ctx.bForwarded = true;
+        CliFail(strWhy);
+    }
+}
