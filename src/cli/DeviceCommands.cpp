@@ -191,6 +191,7 @@ void PrepareDevices(CCliContext& ctx) {
     if (s_eState == EState::Failed)
         throw CCliExit{2};
     s_eState = EState::Failed;
+    ctx.LoadInstallation();
     g_opt.bSimulate = SimulationRequested();
     if (g_opt.bSimulate) {
         AttachInstallationDevices(gVar, g_simBackend);
