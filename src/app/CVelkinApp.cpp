@@ -15,6 +15,7 @@
 #include "panels/MousePanels.h"
 #include "panels/PadPanels.h"
 #include "platform/FileLookup.h"
+#include "storage/StaleTemps.h"
 #include "widgets/SkinImage.h"
 #include "widgets/UiFont.h"
 #include "widgets/WndMessage.h"
@@ -122,6 +123,9 @@ int CVelkinApp::Run() {
         if (!m_pSim->StartControl(strError))
             LogPrint("Simulation control socket: %s", strError.c_str());
     }
+
+    // Saves killed half-way may have left temporaries; this copy owns the folders now.
+    ClearStaleSaveTemps(gVar);
 
     m_uiFont = CreateUiFont(gVar);
     SetUiFont(m_uiFont.font);

@@ -1,9 +1,11 @@
 #include "platform/Paths.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
+#include <sstream>
 #include <unistd.h>
+
+#include "platform/FileLookup.h"
 
 namespace {
 std::mutex g_mtxOverrides;
@@ -20,7 +22,11 @@ std::string DesktopFromUserDirs() {
     std::string strFile =
         (pszConfig && *pszConfig ? Paths::WithSlash(pszConfig) : HomeDir() + ".config/") +
         "user-dirs.dirs";
-    std::ifstream f(strFile);
+    // A small settings file; anything else in its place (a FIFO, a huge file) is ignored.
+    auto data = FileLookup::ReadAll(strFile, 64 * 1024);
+    if (!data)
+        return std::string();
+    std::istringstream f(std::string(data->begin(), data->end()));
     std::string strLine;
     while (std::getline(f, strLine)) {
         size_t nPos = strLine.find_first_not_of(" \t");
