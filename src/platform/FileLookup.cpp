@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -262,16 +263,16 @@ bool LinkNameless(int fd, const std::string& path, std::string& strTmp) {
     return false;
 }
 
-// Closes and renames a temporary that has a name; on any failure the name goes again.
+// Renames a temporary that has a name over the target, at once: a kill between the naming
+// and the rename is the one moment that leaves a temporary behind. On failure the name goes
+// again. The file was flushed before it got its name, so closing cannot lose it.
 bool PutInPlace(int fd, const std::string& strTmp, const std::string& path) {
-    bool bOk = close(fd) == 0;
-    if (bOk)
-        bOk = rename(strTmp.c_str(), path.c_str()) == 0;
-    if (!bOk) {
-        int nErr = errno;
+    const bool bOk = rename(strTmp.c_str(), path.c_str()) == 0;
+    const int nErr = errno;
+    if (!bOk)
         unlink(strTmp.c_str());
-        errno = nErr;
-    }
+    close(fd);
+    errno = nErr;
     return bOk;
 }
 
@@ -291,6 +292,36 @@ void SyncFolder(const std::string& strDir) {
     close(fd);
 }
 
+// A save holds an advisory lock on its temporary from before the temporary has a name until
+// after the rename, so a temporary of this file whose lock is free was left by a save that
+// never ended (killed between naming and renaming): the next save of the file removes it.
+void RemoveAbandonedSiblings(const std::string& path) {
+    const std::string strDir = FolderOf(path);
+    const size_t nSlash = path.find_last_of('/');
+    const std::string strBase = nSlash == std::string::npos ? path : path.substr(nSlash + 1);
+    const std::string strPrefix = strBase + ".tmp-";
+    DIR* pDir = opendir(strDir.c_str());
+    if (!pDir)
+        return;
+    while (dirent* pEnt = readdir(pDir)) {
+        const char* pszName = pEnt->d_name;
+        if (std::strncmp(pszName, strPrefix.c_str(), strPrefix.size()) != 0 ||
+            std::strlen(pszName) != strPrefix.size() + 6 || !IsTempName(pszName))
+            continue;
+        const std::string strTmp = WithSlashPath(strDir) + pszName;
+        int fd = open(strTmp.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0)
+            continue;
+        struct stat stOpen, stName;
+        if (fstat(fd, &stOpen) == 0 && S_ISREG(stOpen.st_mode) && stOpen.st_uid == geteuid() &&
+            flock(fd, LOCK_EX | LOCK_NB) == 0 && lstat(strTmp.c_str(), &stName) == 0 &&
+            stName.st_dev == stOpen.st_dev && stName.st_ino == stOpen.st_ino)
+            unlink(strTmp.c_str());
+        close(fd);
+    }
+    closedir(pDir);
+}
+
 } // namespace
 
 bool WriteAtomic(const std::string& path, const void* pData, size_t nLen) {
@@ -303,6 +334,7 @@ bool WriteAtomic(const std::string& path, const void* pData, size_t nLen) {
     // any new file.
     int fd = open(strDir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd >= 0) {
+        (void)flock(fd, LOCK_EX); // ours alone: taken at once
         if (!FillFile(fd, pData, nLen, pOld)) {
             CloseKeepingErrno(fd);
             return false;
@@ -312,6 +344,7 @@ bool WriteAtomic(const std::string& path, const void* pData, size_t nLen) {
             if (!PutInPlace(fd, strTmp, path))
                 return false;
             SyncFolder(strDir);
+            RemoveAbandonedSiblings(path);
             return true;
         }
         // Linking refused (no /proc, say): written once more under a name.
@@ -329,6 +362,7 @@ bool WriteAtomic(const std::string& path, const void* pData, size_t nLen) {
     }
     if (fd < 0)
         return false;
+    (void)flock(fd, LOCK_EX);
     if (!FillFile(fd, pData, nLen, pOld)) {
         CloseKeepingErrno(fd);
         int nErr = errno;
@@ -339,6 +373,7 @@ bool WriteAtomic(const std::string& path, const void* pData, size_t nLen) {
     if (!PutInPlace(fd, strTmp, path))
         return false;
     SyncFolder(strDir);
+    RemoveAbandonedSiblings(path);
     return true;
 }
 

@@ -48,7 +48,9 @@ std::string ErrorText(int nErr);
 // data goes to a nameless file in the same folder (a named temporary where the file system
 // has none), is flushed to the disk and then renamed over the old file. A temporary is
 // removed on every way out, and a nameless one vanishes with the process even when it is
-// killed. The new file keeps the permissions of the regular file it replaces; a new one gets
+// killed; one killed in the instant between naming and renaming is removed by the next save
+// of that file (a save locks its temporary, so one without a lock is no save going on).
+// The new file keeps the permissions of the regular file it replaces; a new one gets
 // 0666 less the umask. Returns false with errno set on any error (a full disk among them);
 // the old file is then untouched.
 bool WriteAtomic(const std::string& path, const void* pData, size_t nLen);

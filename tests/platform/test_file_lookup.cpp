@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -218,8 +219,10 @@ TEST(FileLookupWriting, FailedWriteLeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(DirEntries(dir.Path()), std::vector<std::string>{"pro.dct"});
 }
 
-// A process killed at any moment of its saves leaves the old or the new file, whole, and no
-// temporary file (the temporary has no name while it is written).
+// A process killed at any moment of its saves leaves the old or the new file, whole. The
+// temporary has no name while it is written; killed in the instant between naming and
+// renaming, it is left until the next save of the file, which removes it: at most one is
+// ever there, and none after a save.
 TEST(FileLookupWriting, KilledSavesLeaveNoTemporary) {
     CTempDir dir;
     const std::string strPath = dir.Path() + "pro.dct";
@@ -227,7 +230,8 @@ TEST(FileLookupWriting, KilledSavesLeaveNoTemporary) {
     ASSERT_TRUE(FileLookup::WriteAtomic(strPath, vA.data(), vA.size()));
     std::mt19937 rng(12345);
     std::uniform_int_distribution<int> delay(0, 3000);
-    constexpr int kKills = 200;
+    constexpr int kKills = 300;
+    size_t nMostEntries = 0;
     for (int i = 0; i < kKills; ++i) {
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
@@ -241,12 +245,40 @@ TEST(FileLookupWriting, KilledSavesLeaveNoTemporary) {
         kill(pid, SIGKILL);
         int nStatus = 0;
         waitpid(pid, &nStatus, 0);
+        nMostEntries = std::max(nMostEntries, DirEntries(dir.Path()).size());
+        auto data = FileLookup::ReadAll(strPath);
+        ASSERT_TRUE(data.has_value());
+        ASSERT_EQ(data->size(), vA.size());
+        ASSERT_TRUE(*data == vA || *data == vB);
     }
+    EXPECT_LE(nMostEntries, 2u); // pro.dct and at most the last kill's temporary
+    ASSERT_TRUE(FileLookup::WriteAtomic(strPath, vA.data(), vA.size()));
     EXPECT_EQ(DirEntries(dir.Path()), std::vector<std::string>{"pro.dct"});
-    auto data = FileLookup::ReadAll(strPath);
-    ASSERT_TRUE(data.has_value());
-    ASSERT_EQ(data->size(), vA.size());
-    EXPECT_TRUE(*data == vA || *data == vB);
+}
+
+// A temporary whose save is going on (its lock held) is never taken by another save.
+TEST(FileLookupWriting, SaveLeavesTemporariesOfSavesGoingOn) {
+    CTempDir dir;
+    const std::string strPath = dir.Write("pro.dct", "old");
+    const std::string strBusy = dir.Write("pro.dct.tmp-Busy01", "partial");
+    const std::string strLeft = dir.Write("pro.dct.tmp-Left01", "partial");
+    const std::string strOther = dir.Write("curid.dct.tmp-Left02", "partial");
+    const int fd = open(strBusy.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    // The lock belongs to another process, as it would for a save going on elsewhere.
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0)
+        _exit(FileLookup::WriteAtomic(strPath, "new", 3) ? 0 : 1);
+    int nStatus = 0;
+    waitpid(pid, &nStatus, 0);
+    close(fd);
+    EXPECT_TRUE(WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0);
+    EXPECT_EQ(dir.Read("pro.dct"), "new");
+    EXPECT_TRUE(FileLookup::Exists(strBusy));
+    EXPECT_FALSE(FileLookup::Exists(strLeft));
+    EXPECT_TRUE(FileLookup::Exists(strOther)); // another file's: its own save clears it
 }
 
 // Temporaries of saves that never ended are cleared when older than a day; fresh ones may
