@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -110,26 +111,31 @@ TEST_P(FileRefusalCommandTest, StandInsAmongTheUsersFiles) {
 }
 
 // A command clears what saves killed more than a day ago left in the user's folders and
-// leaves fresh ones (another process may be saving right now).
+// leaves fresh ones (another process may be saving right now); a save of pro.dct takes what
+// an abandoned save of pro.dct left, however fresh (no save holds it any more).
 TEST(StaleTemporaries, ClearedWhenVelkinctlStarts) {
     CTempDir data;
     const std::string strDir = data.Path() + "VelkinDemo/";
-    const std::string strOld = strDir + "pro.dct.tmp-Ab12Cd",
-                      strFresh = strDir + "pro.dct.tmp-Xy34Zw",
-                      strOldMacro = strDir + "Mac/sub/m.mcf.tmp-q1w2e3";
-    for (const auto& s : {strOld, strFresh, strOldMacro}) {
+    const std::string strOld = strDir + "keycfg.kyg.tmp-Ab12Cd",
+                      strFresh = strDir + "keycfg.kyg.tmp-Xy34Zw",
+                      strOldMacro = strDir + "Mac/sub/m.mcf.tmp-q1w2e3",
+                      strAbandoned = strDir + "pro.dct.tmp-Left01";
+    for (const auto& s : {strOld, strFresh, strOldMacro, strAbandoned}) {
         std::filesystem::create_directories(s.substr(0, s.rfind('/')));
-        ASSERT_TRUE(FileLookup::WriteAtomic(s, "x", 1));
+        std::ofstream(s) << "x";
     }
     const timespec t[2] = {{time(nullptr) - 2 * 86400, 0}, {time(nullptr) - 2 * 86400, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, strOld.c_str(), t, 0), 0);
     ASSERT_EQ(utimensat(AT_FDCWD, strOldMacro.c_str(), t, 0), 0);
+    // A fresh data folder: the first start's profiles are saved at once.
     CRunResult r = RunVelkinctl("--program-dir " VELKIN_SOURCE_DIR "/install/demo --data-dir " +
                                 data.Path() + " --desktop-dir " + data.Path() + " profiles list");
     EXPECT_EQ(r.nStatus, 0) << r.strErr;
     EXPECT_FALSE(FileLookup::Exists(strOld));
     EXPECT_FALSE(FileLookup::Exists(strOldMacro));
     EXPECT_TRUE(FileLookup::Exists(strFresh));
+    EXPECT_FALSE(FileLookup::Exists(strAbandoned));
+    EXPECT_TRUE(FileLookup::Exists(strDir + "pro.dct"));
 }
 
 INSTANTIATE_TEST_SUITE_P(StandIns, FileRefusalCommandTest, ::testing::Values(true, false),

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <sys/stat.h>
 
 #include "platform/FileLookup.h"
@@ -38,19 +39,22 @@ TEST(StaleSaveTemps, EveryFolderASaveWritesInto) {
             folders.strOrgMac + "/preset.mcf.tmp-AAAAAA",
         };
         const std::string vKept[] = {
-            data.Path() + "pro.dct.tmp-Fresh1", // may be a save going on now
+            data.Path() + "pro.dct.tmp-Fresh1", // may be a save of another process going on now
             data.Path() + "pro.dct",
             folders.strMac + "/jump.mcf",
             prog.Path() + "cfg.ini.tmp-qwerty" + (nLoadCurDir ? "x" : ""),
         };
-        for (const auto& s : vStale) {
+        // Written plainly: a save of pro.dct would itself take its abandoned temporaries.
+        auto Put = [](const std::string& s) {
             std::filesystem::create_directories(s.substr(0, s.rfind('/')));
-            ASSERT_TRUE(FileLookup::WriteAtomic(s, "x", 1));
+            std::ofstream(s) << "x";
+        };
+        for (const auto& s : vStale) {
+            Put(s);
             Age(s, 25 * 60 * 60);
         }
         for (const auto& s : vKept) {
-            std::filesystem::create_directories(s.substr(0, s.rfind('/')));
-            ASSERT_TRUE(FileLookup::WriteAtomic(s, "x", 1));
+            Put(s);
             if (s.find("Fresh") == std::string::npos)
                 Age(s, 48 * 60 * 60);
         }
