@@ -171,8 +171,6 @@ std::string ErrorText(int nErr) {
         return "the system gave no reason";
     case EINVAL:
         return "not a regular file (a FIFO, device or socket)";
-    case EISDIR:
-        return "a folder, not a file";
     case EFBIG:
         return "larger than such a file can be";
     default:
