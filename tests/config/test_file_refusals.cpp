@@ -47,14 +47,23 @@ TEST_P(ConfigRefusalTest, InstallationFilesInTheWay) {
         const bool bLoaded = LoadConfiguration(
             StartupDirs{m_prog.Path(), m_data.Path(), m_desk.Path()}, var, limits);
         CTextCatalogue texts;
-        return std::to_string(bLoaded) + std::to_string(var.MsFw) +
-               std::to_string(texts.Load(m_prog.Path() + "text.xml")) +
-               std::to_string(CIniFile().Load(m_prog.Path() + "cfg.ini")) +
-               std::to_string(ReadPngSizeFile(m_prog.Path() + "text.xml").has_value());
+        std::string str = std::to_string(bLoaded) + std::to_string(var.MsFw) +
+                          std::to_string(texts.Load(m_prog.Path() + "text.xml")) +
+                          std::to_string(CIniFile().Load(m_prog.Path() + "cfg.ini")) +
+                          std::to_string(ReadPngSizeFile(m_prog.Path() + "text.xml").has_value());
+        for (const auto& e : sink.m_vEntries)
+            str += "\n" + e.strTitle + ": " + e.strText;
+        SetMessageBoxSink(nullptr);
+        return str;
     });
     ASSERT_TRUE(r.bEnded) << "start-up hung or aborted";
-    // Loaded as without those files: every default, no texts, no description.
-    EXPECT_EQ(r.strOut, "10000");
+    // Loaded as without those files (every default, no texts, no description), and each of
+    // them named with the reason.
+    const std::string strWhy = " cannot be read: not a regular file (a FIFO, device or socket)";
+    EXPECT_EQ(r.strOut.substr(0, 5), "10000");
+    for (const char* pszName : {"cfg.ini", "ProCfg.ini", "text.xml"})
+        EXPECT_NE(r.strOut.find("\nError: " + m_prog.Path() + pszName + strWhy), std::string::npos)
+            << r.strOut;
     // The shipped lang.ini that could not be read is not copied as the user's first choice.
     EXPECT_FALSE(FileLookup::Exists(m_data.Path() + "lang.ini"));
 }
@@ -64,16 +73,24 @@ TEST_P(ConfigRefusalTest, UsersFilesInTheWay) {
     const std::string strLang = PutStandIn(m_data.Path() + "Demo/lang.ini");
     const std::string strLog = PutStandIn(m_desk.Path() + "Log.txt");
     CChildResult r = RunInChildWithin(10, [&] {
+        CCollectingMessageSink sink;
+        SetMessageBoxSink(&sink);
         CGlobalVar var;
         CMacroLimits limits;
         const bool bLoaded = LoadConfiguration(
             StartupDirs{m_prog.Path(), m_data.Path(), m_desk.Path()}, var, limits);
         LogPrint("one more line");
         const bool bWritten = WriteIniValue(strLang, "OPT", "PlaySound", "1");
-        return std::to_string(bLoaded) + std::to_string(var.nPlaySound) + std::to_string(bWritten);
+        std::string str =
+            std::to_string(bLoaded) + std::to_string(var.nPlaySound) + std::to_string(bWritten);
+        for (const auto& e : sink.m_vEntries)
+            str += "\n" + e.strTitle + ": " + e.strText;
+        SetMessageBoxSink(nullptr);
+        return str;
     });
     ASSERT_TRUE(r.bEnded) << "start-up hung or aborted";
-    EXPECT_EQ(r.strOut, "100");
+    EXPECT_EQ(r.strOut, "100\nError: " + strLang +
+                            " cannot be read: not a regular file (a FIFO, device or socket)");
     struct stat st;
     ASSERT_EQ(lstat(strLang.c_str(), &st), 0);
     EXPECT_EQ(S_ISREG(st.st_mode), false) << "what stood there is left as it was";
