@@ -19,6 +19,7 @@
 #include "platform/FileLookup.h"
 #include "platform/MessageBox.h"
 #include "storage/ProfileId.h"
+#include "storage/StaleTemps.h"
 #include "storage/StoreLock.h"
 #include "widgets/SkinImage.h"
 #include "widgets/UiFont.h"
@@ -136,6 +137,9 @@ int CVelkinApp::Run() {
         if (!m_pSim->StartControl(strError))
             LogPrint("Simulation control socket: %s", strError.c_str());
     }
+
+    // Saves killed half-way may have left temporaries; this copy owns the folders now.
+    ClearStaleSaveTemps(gVar);
 
     m_uiFont = CreateUiFont(gVar);
     SetUiFont(m_uiFont.font);

@@ -7,6 +7,7 @@
 #include "config/Startup.h"
 #include "platform/FileLookup.h"
 #include "platform/Paths.h"
+#include "storage/StaleTemps.h"
 
 namespace {
 void RequireDir(const std::string& strOption, const std::string& strDir) {
@@ -40,6 +41,7 @@ void CCliContext::LoadInstallation() {
             fprintf(CliErr(), "velkinctl: %s\n", msgSink.m_vEntries.back().strText.c_str());
         throw CCliExit{2};
     }
+    ClearStaleSaveTemps(gVar);
     bLoaded = true;
 }
 
@@ -64,8 +66,9 @@ void PrintJson(const nlohmann::json& j) {
 }
 
 std::string ErrnoText(int nErr) {
-    // errno 0 would read "Success"; a failure that left none is still a failure.
-    return nErr != 0 ? std::strerror(nErr) : "the system gave no reason";
+    // errno 0 would read "Success"; a failure that left none is still a failure. A file the
+    // reading refused (a FIFO, a device) is named as such, not as "Invalid argument".
+    return FileLookup::ErrorText(nErr);
 }
 
 void FailFileOp(const char* pszVerb, const std::string& strPath, int nErr, int nCode) {

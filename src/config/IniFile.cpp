@@ -1,14 +1,19 @@
 #include "config/IniFile.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <string_view>
 
+#include "config/Log.h"
 #include "config/TextEncoding.h"
 #include "platform/FileLookup.h"
 #include "platform/MessageBox.h"
 
 namespace {
+// Far above any installation's settings; what is larger is no settings file.
+constexpr size_t kMaxIniBytes = 16u * 1024 * 1024;
+
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
 }
@@ -84,9 +89,13 @@ bool CIniFile::Load(const std::string& strPath) {
     m_vHexPrefixNotes.clear();
     m_strPath = strPath;
     m_bLoaded = false;
-    auto data = FileLookup::ReadAll(strPath);
-    if (!data)
+    std::string strWhy;
+    auto data = FileLookup::ReadAll(strPath, kMaxIniBytes, &strWhy);
+    if (!data) {
+        if (errno != ENOENT)
+            LogPrint("%s not read: %s", strPath.c_str(), strWhy.c_str());
         return false;
+    }
     LoadFromBytes(data->data(), data->size());
     m_strPath = strPath;
     return true;
@@ -353,8 +362,12 @@ POINT CIniFile::GetPoint(const std::string& strSection, const std::string& strKe
 bool WriteIniValue(const std::string& strPath, const std::string& strSection,
                    const std::string& strKey, const std::string& strValue) {
     std::string strText;
-    if (auto data = FileLookup::ReadAll(strPath))
+    // A file that is there but cannot be read (too large, a FIFO) is not replaced by the one
+    // line this write knows.
+    if (auto data = FileLookup::ReadAll(strPath, kMaxIniBytes))
         strText = CIniFile::DecodeText(data->data(), data->size());
+    else if (errno != ENOENT)
+        return false;
     auto fold = [](std::string s) {
         for (char& c : s)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

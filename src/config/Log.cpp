@@ -4,9 +4,11 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
@@ -32,6 +34,22 @@ public:
 private:
     int m_nErrno;
 };
+
+// The log is appended to, created when missing (0666 less the umask); only a regular file is
+// written: a FIFO or device named Log.txt on the desktop would otherwise block every entry.
+FILE* OpenLogFile() {
+    int fd = open(g_strLogPath.c_str(),
+                  O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0)
+        return nullptr;
+    struct stat st;
+    FILE* pFile = nullptr;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        pFile = fdopen(fd, "ab");
+    if (!pFile)
+        close(fd);
+    return pFile;
+}
 
 void FormatEntry(char* pszBuf, size_t nSize, const char* pszFormat, va_list ap) {
     int n = vsnprintf(pszBuf, nSize, pszFormat, ap);
@@ -67,7 +85,7 @@ void FileWriter(const char* pszFormat, ...) {
     std::lock_guard<std::mutex> lock(g_mtxWrite);
     // Opened and closed for every entry: each entry reaches the disk at once and other
     // programs can read the file while we run.
-    FILE* pFile = fopen(g_strLogPath.c_str(), "ab");
+    FILE* pFile = OpenLogFile();
     if (!pFile) {
         DebugOutput("Open Log failed");
         return;
@@ -91,19 +109,15 @@ void LogSetup(int nDebug, const std::string& strDesktopDir) {
     // Log.txt in whatever the current folder is.
     if (nDebug != 2 || strDir.empty())
         return;
-    FILE* pFile = fopen(g_strLogPath.c_str(), "ab");
+    FILE* pFile = OpenLogFile();
     if (!pFile) {
         DebugOutput("QV  Open Log failed");
         return;
     }
     struct stat st;
-    bool bTooLarge = fstat(fileno(pFile), &st) == 0 && st.st_size > 512000;
+    if (fstat(fileno(pFile), &st) == 0 && st.st_size > 512000)
+        (void)ftruncate(fileno(pFile), 0);
     fclose(pFile);
-    if (bTooLarge) {
-        pFile = fopen(g_strLogPath.c_str(), "wb");
-        if (pFile)
-            fclose(pFile);
-    }
     LogPrint = FileWriter;
 }
 

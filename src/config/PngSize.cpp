@@ -1,7 +1,8 @@
 #include "config/PngSize.h"
 
-#include <cstdio>
 #include <cstring>
+
+#include "platform/FileLookup.h"
 
 std::optional<PngSize> ReadPngSize(const void* pData, size_t nLen) {
     static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -22,11 +23,8 @@ std::optional<PngSize> ReadPngSize(const void* pData, size_t nLen) {
 }
 
 std::optional<PngSize> ReadPngSizeFile(const std::string& strPath) {
-    FILE* pFile = fopen(strPath.c_str(), "rb");
-    if (!pFile)
+    auto head = FileLookup::ReadHead(strPath, 24);
+    if (!head)
         return std::nullopt;
-    uint8_t byHead[24];
-    size_t n = fread(byHead, 1, sizeof(byHead), pFile);
-    fclose(pFile);
-    return ReadPngSize(byHead, n);
+    return ReadPngSize(head->data(), head->size());
 }

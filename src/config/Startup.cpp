@@ -1,7 +1,9 @@
 #include "config/Startup.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <unistd.h>
 
 #include "config/KbPadDescLoader.h"
 #include "config/KeyTablesLoader.h"
@@ -15,6 +17,20 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "storage/KeyCfgStartup.h"
+
+// A file of the installation or the user that is there but cannot be read (a FIFO, a device,
+// no permission) is taken as missing, so every default applies; the user is told which and
+// why, since nothing else would show it. A missing file is the ordinary case and is not told.
+static void ReportUnreadable(const std::string& strPath) {
+    std::string strWhy;
+    const int fd = FileLookup::OpenRegular(strPath, &strWhy);
+    if (fd >= 0) {
+        close(fd);
+        return;
+    }
+    if (errno != ENOENT && errno != ENOTDIR)
+        PlatformMessageBox("Error", strPath + " cannot be read: " + strWhy);
+}
 
 StartupDirs DefaultStartupDirs() {
     return StartupDirs{Paths::ProgramDir(), Paths::LocalAppDataDir(), Paths::DesktopDir()};
@@ -53,9 +69,11 @@ bool LoadConfiguration(const StartupDirs& dirs, CGlobalVar& var, CMacroLimits& l
     // Options and descriptions from cfg.ini. The record starts cleared.
     var = CGlobalVar{};
     var.szProgramDir = strProgramDir;
-    CIniFile cfg(FileLookup::Resolve(strProgramDir, "cfg.ini"));
+    const std::string strCfg = FileLookup::Resolve(strProgramDir, "cfg.ini");
+    CIniFile cfg(strCfg);
     LoadLogOptions(cfg, var);
     LogSetup(var.Debug, dirs.strDesktop);
+    ReportUnreadable(strCfg);
     LoadOptions(cfg, var);
     // Description sections: [MS], [KB], [PAD] in that order.
     if (var.MsFw != 0)
@@ -67,6 +85,7 @@ bool LoadConfiguration(const StartupDirs& dirs, CGlobalVar& var, CMacroLimits& l
 
     // Key presets of ProCfg.ini.
     LoadKeyPresets(var);
+    ReportUnreadable(FileLookup::Resolve(strProgramDir, "ProCfg.ini"));
 
     // User data directory: created when missing. Without a home folder there is none, and
     // a shared folder in its place would open the user's files to others.
@@ -95,6 +114,7 @@ bool LoadConfiguration(const StartupDirs& dirs, CGlobalVar& var, CMacroLimits& l
 
     // Skins and languages.
     CIniFile lang(var.szUserDataDir + "lang.ini");
+    ReportUnreadable(var.szUserDataDir + "lang.ini");
     var.nPlaySound = lang.GetInt("OPT", "PlaySound", 0);
     var.HideDrvOpt = cfg.GetInt("OPT", "HideDrvOpt", 1);
     if (var.HideDrvOpt % 2 == 0)
@@ -105,7 +125,8 @@ bool LoadConfiguration(const StartupDirs& dirs, CGlobalVar& var, CMacroLimits& l
     var.vHexPrefixNotes.insert(var.vHexPrefixNotes.begin(), vCfgNotes.begin(), vCfgNotes.end());
 
     // Texts.
-    g_Text.Load(TextCataloguePath(var));
+    if (!g_Text.Load(TextCataloguePath(var)))
+        ReportUnreadable(TextCataloguePath(var));
 
     var.pszTitle = !var.szTitle.empty() ? var.szTitle : Txt("tc_title");
 

@@ -1,13 +1,13 @@
 #include "config/TextCatalogue.h"
 
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <unordered_map>
 
 #include "config/HtmlEntities.h"
 #include "config/Log.h"
 #include "config/XmlTextDecoder.h"
+#include "platform/FileLookup.h"
 
 CTextCatalogue g_Text;
 
@@ -17,7 +17,7 @@ const char* const s_pszGunNames[] = {"M4", "AKM", "M16", "UMP9", "SCAR-L", "TOMP
 constexpr int kGunNames = static_cast<int>(sizeof(s_pszGunNames) / sizeof(s_pszGunNames[0]));
 
 // A catalogue is a few hundred short texts; anything this large is not one.
-constexpr std::streamoff kMaxFileSize = 64 * 1024 * 1024;
+constexpr size_t kMaxFileSize = 64 * 1024 * 1024;
 
 const std::string s_strEmpty;
 
@@ -174,26 +174,15 @@ void CTextCatalogue::ApplyFallbacks() {
 }
 
 bool CTextCatalogue::Load(const std::string& strPath) {
-    std::ifstream file(strPath, std::ios::binary);
-    std::vector<uint8_t> bytes;
-    bool bRead = false;
-    if (file) {
-        file.seekg(0, std::ios::end);
-        const std::streamoff nSize = file.tellg();
-        file.seekg(0, std::ios::beg);
-        if (nSize >= 0 && nSize <= kMaxFileSize) {
-            bytes.resize(static_cast<size_t>(nSize));
-            bRead = nSize == 0 ||
-                    static_cast<bool>(file.read(reinterpret_cast<char*>(bytes.data()), nSize));
-        }
-    }
-    if (!bRead) {
-        LogPrint("Text catalogue %s cannot be read\n", strPath.c_str());
+    std::string strWhy;
+    auto bytes = FileLookup::ReadAll(strPath, kMaxFileSize, &strWhy);
+    if (!bytes) {
+        LogPrint("Text catalogue %s cannot be read: %s\n", strPath.c_str(), strWhy.c_str());
         Clear();
         ApplyFallbacks();
         return false;
     }
-    if (!LoadFromBytes(bytes.data(), bytes.size()))
+    if (!LoadFromBytes(bytes->data(), bytes->size()))
         LogPrint("Text catalogue %s is malformed; the texts before the fault are used\n",
                  strPath.c_str());
     return true;

@@ -1,11 +1,13 @@
 #include "platform/Paths.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
 #include <pwd.h>
+#include <sstream>
 #include <unistd.h>
 #include <vector>
+
+#include "platform/FileLookup.h"
 
 namespace {
 std::mutex g_mtxOverrides;
@@ -38,7 +40,11 @@ std::string DesktopFromUserDirs() {
         strConfig = strHome + ".config/";
     }
     const std::string strFile = strConfig + "user-dirs.dirs";
-    std::ifstream f(strFile);
+    // A small settings file; anything else in its place (a FIFO, a huge file) is ignored.
+    auto data = FileLookup::ReadAll(strFile, 64 * 1024);
+    if (!data)
+        return std::string();
+    std::istringstream f(std::string(data->begin(), data->end()));
     std::string strLine;
     while (std::getline(f, strLine)) {
         size_t nPos = strLine.find_first_not_of(" \t");

@@ -86,18 +86,18 @@ bool ImportKeyCfg(CProList& store, CGlobalVar& var, CMacroStore& macros, CMacroS
     Profile* pCur = store.Current();
     if (!pCur)
         return false;
-    FILE* pFile = fopen(strPath.c_str(), "rb");
-    if (!pFile) {
-        ui.Message("Open keycfg failed");
+    // Bytes after the block are ignored as they always were; a FIFO or device is refused.
+    std::string strWhy;
+    auto data = FileLookup::ReadHead(strPath, KYG_FILE_SIZE, &strWhy);
+    if (!data) {
+        ui.Message("Open keycfg failed: " + strPath + " (" + strWhy + ")");
         return false;
     }
-    std::vector<uint8_t> vBuf(KYG_FILE_SIZE);
-    size_t nGot = fread(vBuf.data(), 1, KYG_FILE_SIZE, pFile);
-    fclose(pFile);
-    if (nGot != KYG_FILE_SIZE) {
+    if (data->size() != KYG_FILE_SIZE) {
         ui.Message("Read keycfg failed.");
         return false;
     }
+    std::vector<uint8_t> vBuf = std::move(*data);
     uint32_t dwMagic = static_cast<uint32_t>(vBuf[0]) | static_cast<uint32_t>(vBuf[1]) << 8 |
                        static_cast<uint32_t>(vBuf[2]) << 16 | static_cast<uint32_t>(vBuf[3]) << 24;
     if (dwMagic != KYG_MAGIC) {

@@ -17,7 +17,8 @@ static_assert(KYG_KEYS_OFFSET + sizeof(KeyAssign) * MS_MODE_NUM * MS_KEY_MAX == 
 // the magic; false otherwise (the mouse description's keys apply then).
 inline bool ReadStartupKeycfg(const std::string& strUserDataDir,
                               KeyAssign (&keys)[MS_MODE_NUM][MS_KEY_MAX]) {
-    auto data = FileLookup::ReadAll(strUserDataDir + "keycfg.kyg");
+    // One byte more than the block tells a longer file; a FIFO or device is refused.
+    auto data = FileLookup::ReadHead(strUserDataDir + "keycfg.kyg", KYG_FILE_SIZE + 1);
     if (!data || data->size() != KYG_FILE_SIZE)
         return false;
     const uint8_t* p = data->data();

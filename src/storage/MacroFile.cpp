@@ -65,7 +65,8 @@ bool MacroMouseCodesAllowed(const StMacro& rec, int nMacroHasMsKey) {
 
 EMacroRead ReadMacroFile(const std::string& strPath, EMacroForm form, int nMacroHasMsKey,
                          StMacro& out, int* pErr) {
-    int fd = open(strPath.c_str(), O_RDONLY | O_CLOEXEC);
+    // A FIFO or device named like a macro is refused, never waited on.
+    int fd = FileLookup::OpenRegular(strPath);
     if (fd < 0) {
         if (pErr)
             *pErr = errno;

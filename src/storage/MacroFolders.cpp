@@ -70,7 +70,12 @@ int ReadFolderLevel(const std::string& strFolder, CMacroTree* pTree, CMacroTreeI
         if (!HasExtension(pszName, pszExt))
             continue;
         StMacro rec;
-        if (ReadMacroFile(strPath, EMacroForm::PlainAllowed, nMask, rec) != EMacroRead::Ok)
+        int nErr = 0;
+        EMacroRead res = ReadMacroFile(strPath, EMacroForm::PlainAllowed, nMask, rec, &nErr);
+        if (res == EMacroRead::OpenFailed)
+            LogPrint("Macro file %s skipped: %s", strPath.c_str(),
+                     FileLookup::ErrorText(nErr).c_str());
+        if (res != EMacroRead::Ok)
             continue;
         if (flags.bNewIds) {
             rec.dwId = NewMacroId();
@@ -145,9 +150,13 @@ int LoadOrgMac(const std::string& strOrgMac, CMacroStore& macros, CMacroStore& b
         if (!bMcf && !bMcb)
             continue;
         StMacro rec;
+        const std::string strPath = strOrgMac + "/" + pEnt->d_name;
         // Presets are never plain; the mouse codes are not checked (all bits allowed).
-        EMacroRead res =
-            ReadMacroFile(strOrgMac + "/" + pEnt->d_name, EMacroForm::Enciphered, 0x7F, rec);
+        int nErr = 0;
+        EMacroRead res = ReadMacroFile(strPath, EMacroForm::Enciphered, 0x7F, rec, &nErr);
+        if (res == EMacroRead::OpenFailed)
+            LogPrint("Macro file %s skipped: %s", strPath.c_str(),
+                     FileLookup::ErrorText(nErr).c_str());
         if (res != EMacroRead::Ok)
             continue;
         if ((bMcf ? macros : bullets).Add(rec))

@@ -98,27 +98,18 @@ Profile* ImportProfile(CProList& store, const CGlobalVar& var, CMacroStore& macr
         return nullptr;
     }
 
-    FILE* pFile = fopen(strPath.c_str(), "rb");
-    if (!pFile) {
-        ui.Message("Open profile failed");
+    // One byte more than a .bkm holds tells a longer file; a FIFO or device is refused.
+    std::string strWhy;
+    auto data = FileLookup::ReadHead(strPath, BKM_FILE_SIZE + 1, &strWhy);
+    if (!data) {
+        ui.Message("Open profile failed: " + strPath + " (" + strWhy + ")");
         return nullptr;
     }
-    long nSize = -1;
-    if (fseek(pFile, 0, SEEK_END) == 0)
-        nSize = ftell(pFile);
-    if (nSize != static_cast<long>(BKM_FILE_SIZE)) {
-        fclose(pFile);
+    if (data->size() != BKM_FILE_SIZE) {
         ui.Message("Check profile failed.");
         return nullptr;
     }
-    std::vector<uint8_t> vBuf(BKM_FILE_SIZE);
-    rewind(pFile);
-    size_t nGot = fread(vBuf.data(), 1, BKM_FILE_SIZE, pFile);
-    fclose(pFile);
-    if (nGot != BKM_FILE_SIZE) {
-        ui.Message("Open profile failed.");
-        return nullptr;
-    }
+    const std::vector<uint8_t>& vBuf = *data;
     auto pProfile = std::make_unique<Profile>();
     std::memcpy(pProfile.get(), vBuf.data(), sizeof(Profile));
     if (!IsProfileValid(*pProfile)) {

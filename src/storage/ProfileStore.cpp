@@ -69,10 +69,13 @@ int CProList::Load(bool bKeepAside) {
     RememberDisk(EDisk::Unknown);
     std::string strPath = ProFilePath();
     std::vector<uint8_t> vBuf(PRO_FILE_SIZE, 0);
-    FILE* pFile = fopen(strPath.c_str(), "rb");
-    if (!pFile) {
+    // One byte more than a store holds, so that a longer file is told as a wrong size; a
+    // FIFO or device in its place is refused at once.
+    std::string strWhy;
+    auto data = FileLookup::ReadHead(strPath, PRO_FILE_SIZE + 1, &strWhy);
+    if (!data) {
         int nErr = errno;
-        LogPrint("Open pro file err=%d", nErr);
+        LogPrint("Open pro file err=%d (%s: %s)", nErr, strPath.c_str(), strWhy.c_str());
         // A file that is there but cannot be opened is the user's data all the same.
         if (nErr != ENOENT && FileLookup::Exists(strPath)) {
             if (bKeepAside)
@@ -82,15 +85,12 @@ int CProList::Load(bool bKeepAside) {
         RememberDisk(EDisk::Absent);
     } else {
         bool bUsable = true;
-        if (fseek(pFile, 0, SEEK_END) != 0 || ftell(pFile) != static_cast<long>(PRO_FILE_SIZE)) {
+        if (data->size() != PRO_FILE_SIZE) {
             LogPrint("Profile has wrong size");
             bUsable = false;
         } else {
-            rewind(pFile);
-            if (fread(vBuf.data(), 1, PRO_FILE_SIZE, pFile) != PRO_FILE_SIZE)
-                bUsable = false;
+            vBuf = std::move(*data);
         }
-        fclose(pFile);
         if (bUsable) {
             // Non-zero bytes without one valid slot are not a store this program wrote.
             bool bAnyValid = false, bAnyByte = false;
@@ -267,7 +267,7 @@ bool CProList::LoadFromBytes(const std::vector<uint8_t>& vBytes) {
 }
 
 uint32_t CProList::ReadCurrentId() const {
-    auto data = FileLookup::ReadAll(CurIdPath());
+    auto data = FileLookup::ReadHead(CurIdPath(), 4);
     if (!data || data->size() < 4)
         return 0;
     const uint8_t* p = data->data();

@@ -12,6 +12,7 @@
 #include "config/GlobalVar.h"
 #include "config/Log.h"
 #include "platform/FileLookup.h"
+#include "widgets/ImageFile.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ QImage LoadSkinImage(const std::string& strDir, const std::string& strName) {
     }
     QImage img;
     // A file whose size could be read exists and is no folder.
-    const bool bLoaded = bStat && img.load(QString::fromStdString(strPath));
+    const bool bLoaded = bStat && LoadImageFile(strPath, img);
     if (bLoaded) {
         ++g_nDecodes;
         // One pixel format for every image keeps painting fast and alpha right.

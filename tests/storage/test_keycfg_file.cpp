@@ -270,9 +270,11 @@ TEST_F(KeyCfgTest, ImportRefusals) {
     struct {
         const char* pszFile;
         std::vector<uint8_t> vData;
-        const char* pszMessage;
+        std::string strMessage;
     } kCases[] = {
-        {"missing.kyg", {}, "Open keycfg failed"},
+        {"missing.kyg",
+         {},
+         "Open keycfg failed: " + m_prog.Path() + "missing.kyg (No such file or directory)"},
         {"short.kyg", vShort, "Read keycfg failed."},
         {"magic.kyg", vBadMagic, "This is not a valid keycfg"},
     };
@@ -284,7 +286,7 @@ TEST_F(KeyCfgTest, ImportRefusals) {
         m_ui = CScriptedUi();
         CMacroStore macros, bullets;
         EXPECT_FALSE(ImportKeyCfg(store, m_var, macros, bullets, strPath, m_ui));
-        EXPECT_EQ(m_ui.m_vMessages, std::vector<std::string>{c.pszMessage});
+        EXPECT_EQ(m_ui.m_vMessages, std::vector<std::string>{c.strMessage});
         EXPECT_FALSE(FileLookup::Exists(m_data.Path() + "keycfg.kyg"));
         EXPECT_FALSE(FileLookup::Exists(store.ProFilePath()));
     }

@@ -230,13 +230,15 @@ TEST_F(ProfileFileTest, RefusedFiles) {
     struct {
         const char* pszFile;
         std::vector<uint8_t> vData;
-        const char* pszMessage;
+        std::string strMessage;
     } kCases[] = {
         {"short.bkm", vShort, "Check profile failed."},
         {"long.bkm", std::vector<uint8_t>(85857, 0), "Check profile failed."},
         {"magic.bkm", vBadMagic, "This is not a valid profile"},
         {"idzero.bkm", vIdZero, "This is not a valid profile"},
-        {"missing.bkm", {}, "Open profile failed"},
+        {"missing.bkm",
+         {},
+         "Open profile failed: " + m_prog.Path() + "missing.bkm (No such file or directory)"},
     };
     for (auto& c : kCases) {
         SCOPED_TRACE(c.pszFile);
@@ -247,7 +249,7 @@ TEST_F(ProfileFileTest, RefusedFiles) {
         CMacroStore macros, bullets;
         m_ui = CScriptedUi();
         EXPECT_EQ(ImportProfile(store, m_var, macros, bullets, strPath, m_ui), nullptr);
-        EXPECT_EQ(m_ui.m_vMessages, std::vector<std::string>{c.pszMessage});
+        EXPECT_EQ(m_ui.m_vMessages, std::vector<std::string>{c.strMessage});
         EXPECT_EQ(store.Count(), 0u);
         EXPECT_FALSE(FileLookup::Exists(store.ProFilePath()));
     }

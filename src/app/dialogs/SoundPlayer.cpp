@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLibrary>
+#include <unistd.h>
 
 #include "config/Log.h"
 #include "platform/FileLookup.h"
@@ -36,10 +37,14 @@ bool CSoundPlayer::LoadModule() {
 }
 
 bool CSoundPlayer::PlayLooping(const std::string& strPath) {
-    if (strPath.empty() || !FileLookup::Exists(strPath) || FileLookup::IsDirectory(strPath)) {
-        LogPrint("Sound not played, no file: %s", strPath.c_str());
+    // Only a regular file: the player would wait on a FIFO for ever.
+    std::string strWhy = "no file name";
+    const int fd = strPath.empty() ? -1 : FileLookup::OpenRegular(strPath, &strWhy);
+    if (fd < 0) {
+        LogPrint("Sound not played, no file: %s (%s)", strPath.c_str(), strWhy.c_str());
         return false;
     }
+    close(fd);
     Stop();
     if (!LoadModule())
         return false;

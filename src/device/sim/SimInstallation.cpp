@@ -1,10 +1,8 @@
 #include "device/sim/SimInstallation.h"
 
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <stdexcept>
 
 #include "config/SensorTable.h"
@@ -12,10 +10,14 @@
 #include "device/sim/SimKb816.h"
 #include "device/sim/SimMouse8948.h"
 #include "device/sim/SimSmallDevices.h"
+#include "platform/FileLookup.h"
 
 namespace {
 
 using nlohmann::json;
+
+// A description of a few simulated devices; anything near this size is no such file.
+constexpr size_t kMaxSimulationFileBytes = 4u * 1024 * 1024;
 
 int Num(const json& j) {
     if (j.is_number_integer())
@@ -169,12 +171,11 @@ bool LoadSimulationJson(const std::string& strJson, const CGlobalVar& var, CSimB
 
 bool LoadSimulationFile(const std::string& strPath, const CGlobalVar& var, CSimBackend& backend,
                         std::string& strError) {
-    std::ifstream f(strPath);
-    if (!f) {
-        strError = "cannot read " + strPath;
+    std::string strWhy;
+    auto data = FileLookup::ReadAll(strPath, kMaxSimulationFileBytes, &strWhy);
+    if (!data) {
+        strError = "cannot read " + strPath + ": " + strWhy;
         return false;
     }
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return LoadSimulationJson(ss.str(), var, backend, strError);
+    return LoadSimulationJson(std::string(data->begin(), data->end()), var, backend, strError);
 }

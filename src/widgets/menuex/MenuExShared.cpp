@@ -2,6 +2,7 @@
 
 #include "config/Log.h"
 #include "platform/FileLookup.h"
+#include "widgets/ImageFile.h"
 
 void MenuExShared::LoadImages() {
     for (size_t i = 0; i < aImages.size(); ++i) {
@@ -15,7 +16,7 @@ void MenuExShared::LoadImages() {
         const std::string strName =
             nSlash == std::string::npos ? strPath : strPath.substr(nSlash + 1);
         const std::string strReal = FileLookup::Resolve(strDir, strName);
-        if (!aImages[i].load(QString::fromStdString(strReal)))
+        if (!LoadImageFile(strReal, aImages[i]))
             LogPrint("Menu image not loaded: %s", strReal.c_str());
     }
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <sys/stat.h>
 
 #include "app/dialogs/SoundPlayer.h"
 #include "config/Log.h"
@@ -83,6 +84,10 @@ TEST_F(SoundPlayerTest, ModuleLoadsOnTheFirstSoundAndPlaysUntilStopped) {
     // A path without a file leaves the sound that plays alone.
     EXPECT_FALSE(player.PlayLooping(m_dir.Path() + "none.wav"));
     EXPECT_FALSE(player.PlayLooping(m_dir.Path()));
+    // Nor does a FIFO named like a sound: refused at once, never waited on.
+    ASSERT_EQ(mkfifo((m_dir.Path() + "fifo.wav").c_str(), 0600), 0);
+    EXPECT_FALSE(player.PlayLooping(m_dir.Path() + "fifo.wav"));
+    EXPECT_NE(LogCaptured().find("fifo.wav (not a regular file"), std::string::npos);
     EXPECT_TRUE(player.IsPlaying());
     player.Stop();
     EXPECT_FALSE(player.IsPlaying());
