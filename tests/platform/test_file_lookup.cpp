@@ -221,8 +221,8 @@ TEST(FileLookupWriting, FailedWriteLeavesTheOldFileAndNoTemporary) {
 
 // A process killed at any moment of its saves leaves the old or the new file, whole. The
 // temporary has no name while it is written; killed in the instant between naming and
-// renaming, it is left until the next save of the file, which removes it: at most one is
-// ever there, and none after a save.
+// renaming, it is left until the next save of the file, which removes it: none is there
+// after a save.
 TEST(FileLookupWriting, KilledSavesLeaveNoTemporary) {
     CTempDir dir;
     const std::string strPath = dir.Path() + "pro.dct";
@@ -231,7 +231,7 @@ TEST(FileLookupWriting, KilledSavesLeaveNoTemporary) {
     std::mt19937 rng(12345);
     std::uniform_int_distribution<int> delay(0, 3000);
     constexpr int kKills = 300;
-    size_t nMostEntries = 0;
+    int nLeftBehind = 0;
     for (int i = 0; i < kKills; ++i) {
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
@@ -245,15 +245,17 @@ TEST(FileLookupWriting, KilledSavesLeaveNoTemporary) {
         kill(pid, SIGKILL);
         int nStatus = 0;
         waitpid(pid, &nStatus, 0);
-        nMostEntries = std::max(nMostEntries, DirEntries(dir.Path()).size());
+        nLeftBehind += DirEntries(dir.Path()).size() > 1 ? 1 : 0;
         auto data = FileLookup::ReadAll(strPath);
         ASSERT_TRUE(data.has_value());
         ASSERT_EQ(data->size(), vA.size());
         ASSERT_TRUE(*data == vA || *data == vB);
+        // The next save clears what this kill left.
+        ASSERT_TRUE(FileLookup::WriteAtomic(strPath, vA.data(), vA.size()));
+        ASSERT_EQ(DirEntries(dir.Path()), std::vector<std::string>{"pro.dct"}) << "kill " << i;
     }
-    EXPECT_LE(nMostEntries, 2u); // pro.dct and at most the last kill's temporary
-    ASSERT_TRUE(FileLookup::WriteAtomic(strPath, vA.data(), vA.size()));
-    EXPECT_EQ(DirEntries(dir.Path()), std::vector<std::string>{"pro.dct"});
+    // Only a kill in the instant between naming and renaming leaves anything.
+    EXPECT_LT(nLeftBehind, kKills / 10);
 }
 
 // A temporary whose save is going on (its lock held) is never taken by another save.
