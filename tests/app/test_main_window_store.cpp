@@ -12,6 +12,7 @@
 #include "storage/StoreLock.h"
 #include "storage/WideField.h"
 #include "support/FileSizeLimit.h"
+#include "support/OtherUser.h"
 
 namespace {
 
@@ -89,13 +90,18 @@ TEST_F(CWindowStoreTest, AFullDiskIsToldTheProfileStaysAndClosingAsks) {
 }
 
 TEST_F(CWindowStoreTest, AReadOnlyDataFolderIsToldAndTheProfileStays) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
     StartWith({"Alpha"});
     const std::string strDir = gVar.szUserDataDir;
+    // The window reads its skin and writes its log as that user too.
+    GiveTreeToOtherUser(m_prog.Path());
+    GiveTreeToOtherUser(m_data.Path());
     chmod(strDir.c_str(), 0500);
     m_dqAnswers = {{true, "Gamma"}};
-    const bool bClicked = ClickButton(CVelkinDlg::ID_NEW_PRO);
+    bool bClicked = false;
+    {
+        CFileAccessAsOtherUser asOther;
+        bClicked = ClickButton(CVelkinDlg::ID_NEW_PRO);
+    }
     chmod(strDir.c_str(), 0700);
     ASSERT_TRUE(bClicked);
     EXPECT_EQ(m_vSkinned, std::vector<std::string>(

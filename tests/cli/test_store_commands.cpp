@@ -20,6 +20,7 @@
 #include "storage/MacroFile.h"
 #include "storage/ProfileFile.h"
 #include "storage/StoreLock.h"
+#include "support/OtherUser.h"
 #include "support/RunVelkinctl.h"
 #include "support/TestDirs.h"
 
@@ -178,13 +179,14 @@ TEST_F(StoreCommandsTest, AFullDiskFailsTheCommandAndLosesNothing) {
 }
 
 TEST_F(StoreCommandsTest, AReadOnlyDataFolderFailsChangesAndStillReads) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
     ASSERT_EQ(Names(), kDefaults);
+    GiveTreeToOtherUser(m_data.Path());
     chmod(User("").c_str(), 0500);
-    const CRunResult r = Run("profiles new Lost");
+    const CRunResult r = RunVelkinctl(Dirs() + " profiles new Lost", AsOtherUserPrefix());
+    const CRunResult rList = RunVelkinctl(Dirs() + " profiles list", AsOtherUserPrefix());
     const auto vList = Names();
     chmod(User("").c_str(), 0700);
+    EXPECT_EQ(rList.nStatus, 0) << rList.strErr;
     EXPECT_EQ(r.nStatus, 1);
     EXPECT_EQ(r.strOut, "");
     EXPECT_NE(r.strErr.find("cannot write " + User("pro.dct") + ": Permission denied"),

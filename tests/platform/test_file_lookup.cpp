@@ -116,7 +116,7 @@ TEST(FileLookupReading, RefusesWhatIsNoRegularFile) {
     } kCases[] = {
         {"fifo", EINVAL, "not a regular file"}, {"fifolink", EINVAL, "not a regular file"},
         {"zero", EINVAL, "not a regular file"}, {"sock", EINVAL, "not a regular file"},
-        {"folder", EISDIR, "Is a directory"},         {"missing", ENOENT, "No such file"},
+        {"folder", EISDIR, "Is a directory"},   {"missing", ENOENT, "No such file"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.pszName);

@@ -17,6 +17,7 @@
 #include "storage/ProfileFile.h"
 #include "storage/WideField.h"
 #include "support/FakeClock.h"
+#include "support/OtherUser.h"
 #include "support/TestDirs.h"
 
 namespace {
@@ -234,8 +235,6 @@ TEST_F(KeyCfgTest, ImportAsksBeforeReplacingAPreset) {
 
 // What cannot be written is named with the reason; the import holds for this run.
 TEST_F(KeyCfgTest, ImportTellsWhatCouldNotBeWritten) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
     m_macros.Add(Macro(7, "Shared"));
     Bind(0, 2, 5, 7);
     CProList src(m_var);
@@ -244,13 +243,18 @@ TEST_F(KeyCfgTest, ImportTellsWhatCouldNotBeWritten) {
     ASSERT_TRUE(ExportKeyCfg(src, m_macros, m_bullets, strPath, m_ui));
     const std::string strOrgMac = GetMacroFolders(m_var).strOrgMac;
     ASSERT_TRUE(FileLookup::MakeDir(strOrgMac));
+    GiveTreeToOtherUser(m_prog.Path());
+    GiveTreeToOtherUser(m_data.Path());
     chmod(strOrgMac.c_str(), 0500);
     chmod(m_data.Path().c_str(), 0500);
     CProList store(m_var);
     store.SetCurrent(store.AddCopy(*m_pProfile));
     CMacroStore macros, bullets;
     bool bAllWritten = true;
-    EXPECT_TRUE(ImportKeyCfg(store, m_var, macros, bullets, strPath, m_ui, &bAllWritten));
+    {
+        CFileAccessAsOtherUser asOther;
+        EXPECT_TRUE(ImportKeyCfg(store, m_var, macros, bullets, strPath, m_ui, &bAllWritten));
+    }
     chmod(m_data.Path().c_str(), 0700);
     chmod(strOrgMac.c_str(), 0700);
     EXPECT_FALSE(bAllWritten);

@@ -7,7 +7,7 @@
 
 #include "platform/FileLookup.h"
 
-CRunResult RunVelkinctl(const std::string& strArgs) {
+CRunResult RunVelkinctl(const std::string& strArgs, const std::string& strPrefix) {
     CRunResult r{-1, "", ""};
     char szErr[] = "/tmp/velkinctl-err-XXXXXX";
     const int fdErr = mkstemp(szErr);
@@ -15,7 +15,7 @@ CRunResult RunVelkinctl(const std::string& strArgs) {
         return r;
     close(fdErr);
     std::string strCmd =
-        std::string(VELKIN_BINARY_DIR "/bin/velkinctl ") + strArgs + " 2>" + szErr + " </dev/null";
+        strPrefix + VELKIN_BINARY_DIR "/bin/velkinctl " + strArgs + " 2>" + szErr + " </dev/null";
     FILE* p = popen(strCmd.c_str(), "r");
     if (p) {
         char buf[4096];

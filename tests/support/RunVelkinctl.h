@@ -10,4 +10,5 @@ struct CRunResult {
 
 // Runs velkinctl with the arguments (a shell word list); standard input is empty, so a
 // question is answered as on a closed terminal.
-CRunResult RunVelkinctl(const std::string& strArgs);
+// strPrefix goes before the program (e.g. a command that changes the user it runs as).
+CRunResult RunVelkinctl(const std::string& strArgs, const std::string& strPrefix = "");
