@@ -144,6 +144,7 @@ int CVelkinApp::Run() {
     QApplication::setQuitOnLastWindowClosed(false);
 
     m_bComplete = true;
+    int nEnd = 0;
     {
         CVelkinDlg dlg;
         dlg.SetSimSession(m_pSim.get());
@@ -152,12 +153,12 @@ int CVelkinApp::Run() {
         m_pInstance->SetHandler([&dlg](uint32_t nMsg, uintptr_t wParam, intptr_t lParam) {
             PostWndMessage(&dlg, nMsg, wParam, lParam);
         });
-        dlg.DoModal();
+        nEnd = dlg.DoModal();
         m_pInstance->SetHandler(nullptr);
     }
     m_pSim.reset();
     ExitInstance();
-    return 0;
+    return nEnd == CVelkinDlg::kEndSkinFailed ? 1 : 0;
 }
 
 void CVelkinApp::ExitInstance() {

@@ -92,7 +92,9 @@ void RegisterMacroCommands(CLI::App& app, CCliContext& ctx) {
     pShow->callback([&ctx] {
         ctx.LoadInstallation();
         if (FileLookup::Exists(s_strArg)) {
-            StMacro m;
+            // The record is packed: aligned as the stores' records are, its name and words
+            // are read in place.
+            alignas(8) StMacro m;
             int nErr = 0;
             EMacroRead res =
                 ReadMacroFile(s_strArg, EMacroForm::PlainAllowed, gVar.MacroHasMsKey, m, &nErr);
