@@ -117,13 +117,9 @@ public:
             const int nRes = inflate(&m_z, Z_NO_FLUSH);
             if (!Rows(byOut, sizeof(byOut) - m_z.avail_out))
                 return false;
+            // Damage even after the last row (a wrong Adler-32 check, say) makes the
+            // decoder refuse the image.
             if (nRes != Z_OK && nRes != Z_STREAM_END && nRes != Z_BUF_ERROR) {
-                if (RowsComplete()) {
-                    // Every row is there: the decoder only warns about damage after them (a
-                    // wrong Adler-32 check, say) and shows the image.
-                    m_bStreamEnd = true;
-                    return true;
-                }
                 m_bOk = false;
                 m_strProblem = std::string("its image data is corrupt (") +
                                (m_z.msg ? m_z.msg : "decompression failed") + ")";
@@ -144,13 +140,17 @@ public:
                                   static_cast<unsigned long long>(RowCount()));
             return false;
         }
-        return true; // every row is there; an unfinished stream after them is no matter
+        if (!m_bStreamEnd) {
+            m_bOk = false;
+            m_strProblem = "its compressed image data does not end";
+            return false;
+        }
+        return true;
     }
 
     const std::string& Problem() const { return m_strProblem; }
 
 private:
-    bool RowsComplete() const { return m_nPass >= m_vPasses.size(); }
     uint64_t RowCount() const {
         uint64_t n = 0;
         for (const CPass& p : m_vPasses)

@@ -10,8 +10,9 @@
 
 #include "config/PngSize.h"
 
-// The most one image may take once decoded: the window's image loading refuses more.
-inline constexpr size_t PNG_DECODED_BYTES_MAX = size_t(256) << 20;
+// The most one image may take once decoded: the window's image loading (Qt's allocation
+// limit) refuses more.
+inline constexpr size_t PNG_DECODED_BYTES_MAX = size_t(128) << 20;
 // Skin image files larger than this are not read.
 inline constexpr size_t PNG_FILE_BYTES_MAX = size_t(64) << 20;
 

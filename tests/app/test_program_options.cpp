@@ -153,10 +153,11 @@ TEST(ProgramOptions, ASkinThatDoesNotLoadEndsWithStatusOne) {
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p.exitCode(), c.nStatus);
         const std::string strErr = QString::fromUtf8(p.readAllStandardError()).toStdString();
-        if (c.pszReason)
+        if (c.pszReason) {
             EXPECT_NE(strErr.find("[Error] Load skins failed: " + strMain +
                                   " cannot be loaded: " + c.pszReason),
                       std::string::npos)
                 << strErr;
+        }
     }
 }

@@ -125,7 +125,10 @@ TEST(Velkinctl, CheckNamesBadIdsAndSkinImagesTheProgramRefuses) {
                             "damaged (wrong checksum)"),
               std::string::npos)
         << r.strOut;
-    EXPECT_NE(r.strOut.find("1 message(s), 2 problem(s)"), std::string::npos) << r.strOut;
+    EXPECT_NE(r.strOut.find("problem: PAD: VID and PID must both be set to find the pad"),
+              std::string::npos)
+        << r.strOut;
+    EXPECT_NE(r.strOut.find("1 message(s), 3 problem(s)"), std::string::npos) << r.strOut;
 
     // Simulated, the installation runs without its pad instead of ending in an exception.
     r = RunVelkinctl(strDirs + " --simulate devices");

@@ -57,6 +57,21 @@ inline std::string DeflateZeros(size_t nLen) {
     return s;
 }
 
+// Compressed and flushed, but without the end of the stream.
+inline std::string DeflateUnfinished(const std::string& strRaw) {
+    z_stream z{};
+    deflateInit(&z, Z_DEFAULT_COMPRESSION);
+    std::string s(compressBound(uLong(strRaw.size())) + 64, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(strRaw.data()));
+    z.avail_in = uInt(strRaw.size());
+    z.next_out = reinterpret_cast<Bytef*>(s.data());
+    z.avail_out = uInt(s.size());
+    deflate(&z, Z_SYNC_FLUSH);
+    s.resize(s.size() - z.avail_out);
+    deflateEnd(&z);
+    return s;
+}
+
 inline std::string Header(uint32_t nWidth, uint32_t nHeight, int nDepth, int nColorType,
                           int nInterlace = 0) {
     std::string s;
@@ -151,13 +166,18 @@ inline std::vector<Sample> Samples() {
     v.push_back({"rows missing", Image(Header(6, 5, 8, 6), RgbaRows(6, 3)), false,
                  "its image data ends early (3 of 5 rows)"});
     {
-        // Damage after the last row (the Adler-32 check): the decoder warns and shows it.
+        // Damage after the last row (the Adler-32 check) is still damage.
         std::string strZ = Deflate(RgbaRows(6, 5));
         strZ[strZ.size() - 1] = static_cast<char>(strZ[strZ.size() - 1] ^ 0x55);
         v.push_back({"compressed data check damaged",
                      kSignature + Chunk("IHDR", Header(6, 5, 8, 6)) + Chunk("IDAT", strZ) +
                          Chunk("IEND", ""),
-                     true, nullptr});
+                     false, "its image data is corrupt"});
+        // Every row, but the compressed stream never ends.
+        v.push_back({"compressed data unfinished",
+                     kSignature + Chunk("IHDR", Header(6, 5, 8, 6)) +
+                         Chunk("IDAT", DeflateUnfinished(RgbaRows(6, 5))) + Chunk("IEND", ""),
+                     false, "its compressed image data does not end"});
         // Damage before the rows: a reserved block type.
         strZ = Deflate(RgbaRows(6, 5));
         strZ[2] = static_cast<char>(0xFF);
@@ -174,12 +194,12 @@ inline std::vector<Sample> Samples() {
     v.push_back({"RGB with 4 bits", Image(Header(6, 5, 4, 2), RgbaRows(6, 5)), false,
                  "colour type 2 with 4 bits is no PNG form"});
     v.push_back({"width 0", Image(Header(0, 5, 8, 6), ""), false, "its size 0x5 is not"});
-    // 8200 x 8200 RGBA: 256.5 MB decoded, more than an image may take; the rows are all
+    // 5800 x 5800 RGBA: 128.3 MB decoded, more than an image may take; the rows are all
     // zero, so the file is small.
     v.push_back({"too large to decode",
-                 kSignature + Chunk("IHDR", Header(8200, 8200, 8, 6)) +
-                     Chunk("IDAT", DeflateZeros(size_t(8200) * (1 + 4 * 8200))) + Chunk("IEND", ""),
-                 false, "its size 8200x8200 needs 257 MB decoded"});
+                 kSignature + Chunk("IHDR", Header(5800, 5800, 8, 6)) +
+                     Chunk("IDAT", DeflateZeros(size_t(5800) * (1 + 4 * 5800))) + Chunk("IEND", ""),
+                 false, "its size 5800x5800 needs 129 MB decoded"});
     v.push_back({"unknown critical chunk",
                  kSignature + Chunk("IHDR", Header(6, 5, 8, 6)) + Chunk("ABCD", "x") +
                      Chunk("IDAT", Deflate(RgbaRows(6, 5))) + Chunk("IEND", ""),
