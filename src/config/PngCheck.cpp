@@ -270,14 +270,14 @@ std::optional<PngSize> CheckPngImage(const void* pData, size_t nLen, std::string
         const bool bCritical = (pType[0] & 0x20) == 0;
         const uLong nCrc = crc32(crc32(0L, Z_NULL, 0), pType, nChunk + 4);
         nPos += 12 + size_t(nChunk);
+        if (!rows && strType != "IHDR") {
+            strProblem = "it does not start with its header chunk";
+            return std::nullopt;
+        }
         if (nCrc != Be32(pBody + nChunk)) {
             if (!bCritical)
                 continue; // the decoder drops such a chunk and goes on
             strProblem = "its chunk " + strType + " is damaged (wrong checksum)";
-            return std::nullopt;
-        }
-        if (!rows && strType != "IHDR") {
-            strProblem = "it does not start with its header chunk";
             return std::nullopt;
         }
         if (bData && strType != "IDAT")

@@ -200,6 +200,10 @@ inline std::vector<Sample> Samples() {
                  kSignature + Chunk("IHDR", Header(5800, 5800, 8, 6)) +
                      Chunk("IDAT", DeflateZeros(size_t(5800) * (1 + 4 * 5800))) + Chunk("IEND", ""),
                  false, "its size 5800x5800 needs 129 MB decoded"});
+    v.push_back({"ancillary chunk before the header",
+                 kSignature + Chunk("tEXt", "Comment") + Chunk("IHDR", Header(6, 5, 8, 6)) +
+                     Chunk("IDAT", Deflate(RgbaRows(6, 5))) + Chunk("IEND", ""),
+                 false, "it does not start with its header chunk"});
     v.push_back({"unknown critical chunk",
                  kSignature + Chunk("IHDR", Header(6, 5, 8, 6)) + Chunk("ABCD", "x") +
                      Chunk("IDAT", Deflate(RgbaRows(6, 5))) + Chunk("IEND", ""),
