@@ -119,7 +119,6 @@ TEST(ProgramOptions, ASkinThatDoesNotLoadEndsWithStatusOne) {
     env.insert("HOME", QString::fromStdString(home.Path()));
     env.insert("XDG_DATA_HOME", QString::fromStdString(home.Path() + "data"));
     env.insert("XDG_CONFIG_HOME", QString::fromStdString(home.Path() + "config"));
-    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(home.Path()));
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.remove("DISPLAY");
     const std::string strMain = prog.Path() + "skins/main_nr.png";
