@@ -17,13 +17,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nLen) {
         p->PadFw = 40;
         p->Dev.Ms.VID = 0x258A;
         p->Dev.Ms.PID = 0x1011;
+        p->Dev.Kb.VID = 0x258A;
+        p->Dev.Kb.PID = 0x0090;
+        p->Dev.Pad.VID = 0x258A;
+        p->Dev.Pad.PID = 0x00A0;
         return p;
     }();
     CSimBackend backend;
     AttachInstallationDevices(*s_pVar, backend);
     std::string strError;
-    bool bOk = LoadSimulationJson(std::string(reinterpret_cast<const char*>(pData), nLen),
-                                  *s_pVar, backend, strError);
+    bool bOk = LoadSimulationJson(std::string(reinterpret_cast<const char*>(pData), nLen), *s_pVar,
+                                  backend, strError);
     if (!bOk && (strError.empty() || backend.Devices().size() != 3))
         std::abort();
     return 0;

@@ -162,6 +162,7 @@ int CVelkinApp::Run() {
     QApplication::setQuitOnLastWindowClosed(false);
 
     m_bComplete = true;
+    int nEnd = 0;
     {
         CVelkinDlg dlg;
         dlg.SetSimSession(m_pSim.get());
@@ -179,13 +180,13 @@ int CVelkinApp::Run() {
             if (!pCtl->Listen(strError))
                 LogPrint("Control socket: %s", strError.c_str());
         }
-        dlg.DoModal();
+        nEnd = dlg.DoModal();
         pCtl.reset();
         m_pInstance->SetHandler(nullptr);
     }
     m_pSim.reset();
     ExitInstance();
-    return 0;
+    return nEnd == CVelkinDlg::kEndSkinFailed ? 1 : 0;
 }
 
 bool CVelkinApp::LockStore() {

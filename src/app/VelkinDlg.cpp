@@ -18,7 +18,9 @@
 #include "app/presence/DevicePresence.h"
 #include "app/presence/SimSession.h"
 #include "app/profiles/ProfileOps.h"
+#include "config/DescCheck.h"
 #include "config/Log.h"
+#include "config/PngCheck.h"
 #include "config/TextCatalogue.h"
 #include "device/hid/CurLevels.h"
 #include "device/models/ModelFactory.h"
@@ -95,8 +97,14 @@ bool CVelkinDlg::InitDialog() {
     }
     // 7. Layout.
     if (!BuildLayout()) {
-        PlatformMessageBox("Error", "Load skins failed.");
-        EndDialog(0);
+        // Said on the error output and in the platform's box, since there is no skin for a
+        // box of the program's own; the program then ends with a failure status.
+        const std::string strPath = FileLookup::Resolve(GetSkinDir(gVar), SKIN_MAIN_PICTURE);
+        std::string strProblem = "it does not decode";
+        CheckPngFile(strPath, strProblem);
+        PlatformMessageBox("Error", "Load skins failed: " + strPath +
+                                        " cannot be loaded: " + strProblem + ".");
+        EndDialog(kEndSkinFailed);
         return false;
     }
     // 8. Device status.

@@ -97,6 +97,9 @@ public:
     // shown); the window is then ended.
     bool InitDialog();
     // InitDialog, then the modal loop until the window ends; returns the end code.
+    // DoModal's result when the window could not be built (its skin does not load); every
+    // other end gives 0.
+    static constexpr int kEndSkinFailed = 1;
     int DoModal();
     void EndDialog(int nResult);
     bool IsEnded() const { return m_bEnded; }

@@ -99,7 +99,9 @@ void RegisterMacroCommands(CLI::App& app, CCliContext& ctx) {
         ctx.LoadInstallation();
         if (FileLookup::Exists(ctx.FilePath(s_strArg))) {
             s_strArg = ctx.FilePath(s_strArg);
-            StMacro m;
+            // The record is packed: aligned as the stores' records are, its name and words
+            // are read in place.
+            alignas(8) StMacro m;
             int nErr = 0;
             EMacroRead res =
                 ReadMacroFile(s_strArg, EMacroForm::PlainAllowed, gVar.MacroHasMsKey, m, &nErr);

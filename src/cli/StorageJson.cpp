@@ -120,16 +120,21 @@ nlohmann::json MacroJson(const StMacro& m) {
     for (const MacroEvent& ev : m.Events) {
         if (ev.byCode == 0 && ev.byParam == 0 && ev.dwDelay == 0)
             break;
-        // The events are packed: dwDelay is not 4-byte aligned, so it is copied, never bound
-        // to a reference.
+        // The record is packed (alignment 1, dwDelay of every event 2 bytes off): every
+        // field wider than a byte is copied, never bound to the reference json takes.
         jEvents.push_back({{"byCode", ev.byCode},
                            {"byParam", ev.byParam},
                            {"wPress", static_cast<uint16_t>(ev.wPress)},
                            {"dwDelay", static_cast<uint32_t>(ev.dwDelay)}});
     }
-    return {{"dwMagic", HexWordJson(m.dwMagic)}, {"dwId", HexWordJson(m.dwId)},
-            {"dwDirty", HexWordJson(m.dwDirty)}, {"bAutoDelay", m.bAutoDelay},
-            {"nLoopMode", m.nLoopMode},          {"szName", MacroName(m)},
-            {"byBufferId", m.byBufferId},        {"byKind", m.byKind},
-            {"wLoopCount", m.wLoopCount},        {"Events", jEvents}};
+    return {{"dwMagic", HexWordJson(m.dwMagic)},
+            {"dwId", HexWordJson(m.dwId)},
+            {"dwDirty", HexWordJson(m.dwDirty)},
+            {"bAutoDelay", static_cast<uint32_t>(m.bAutoDelay)},
+            {"nLoopMode", static_cast<int32_t>(m.nLoopMode)},
+            {"szName", MacroName(m)},
+            {"byBufferId", m.byBufferId},
+            {"byKind", m.byKind},
+            {"wLoopCount", static_cast<uint16_t>(m.wLoopCount)},
+            {"Events", jEvents}};
 }

@@ -2,8 +2,9 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <optional>
 
-#include "config/PngSize.h"
+#include "config/PngCheck.h"
 #include "config/SensorTable.h"
 #include "platform/FileLookup.h"
 
@@ -94,8 +95,8 @@ void CheckSensorCfg(const MouseDesc& ms, int n, CProblems& p) {
     }
 }
 
-// Every skin must show the mouse, and every key mark must lie on its picture.
-void CheckMarksOnPicture(const CGlobalVar& var, CProblems& p) {
+// The skin folders a user can choose: each must hold what the window loads.
+std::vector<std::string> SkinDirs(const CGlobalVar& var) {
     std::vector<std::string> vSkinDirs;
     if (var.Skins.empty()) {
         vSkinDirs.push_back(GetSkinDir(var));
@@ -103,29 +104,37 @@ void CheckMarksOnPicture(const CGlobalVar& var, CProblems& p) {
         for (const SkinEntry& skin : var.Skins)
             vSkinDirs.push_back(FileLookup::Resolve(var.szProgramDir, skin.szFolder) + "/");
     }
+    return vSkinDirs;
+}
+
+// A skin image the window decodes: nullopt, with the problem added, when it would not load.
+std::optional<PngSize> CheckSkinImage(const std::string& strDir, const char* pszName,
+                                      CProblems& p) {
+    std::string strProblem;
+    auto size = CheckPngFile(FileLookup::Resolve(strDir, pszName), strProblem);
+    if (!size)
+        p.Add("skin %s: %s cannot be loaded: %s", strDir.c_str(), pszName, strProblem.c_str());
+    return size;
+}
+
+// Every key mark must lie on the skin's mouse picture.
+void CheckMarksOnPicture(const CGlobalVar& var, const std::string& strDir, const PngSize& size,
+                         CProblems& p) {
     const MouseDesc& ms = var.Dev.Ms;
-    for (const std::string& strDir : vSkinDirs) {
-        const std::string strPicture = FileLookup::Resolve(strDir, "mouse/mouse_nr.png");
-        auto size = ReadPngSizeFile(strPicture);
-        if (!size) {
-            p.Add("skin %s: mouse/mouse_nr.png is missing or not a PNG image", strDir.c_str());
+    for (int n = 0; n < SENSOR_CFG_NUM; ++n) {
+        const SensorCfg& c = ms.SensorCfgs[n];
+        if (c.Sensor == 0)
             continue;
-        }
-        for (int n = 0; n < SENSOR_CFG_NUM; ++n) {
-            const SensorCfg& c = ms.SensorCfgs[n];
-            if (c.Sensor == 0)
-                continue;
-            for (int i = 0; i < c.KM && i < MS_KEY_MAX; ++i) {
-                const RECT& rc = c.Mark[i];
-                if (rc.right <= rc.left || rc.bottom <= rc.top)
-                    continue; // hidden mark
-                if (rc.left < 0 || rc.top < 0 || int64_t(rc.right) > int64_t(size->nWidth) ||
-                    int64_t(rc.bottom) > int64_t(size->nHeight))
-                    p.Add("SENSOR_%d: Mark%d (%d,%d,%d,%d) lies outside the %ux%u mouse picture of "
-                          "skin %s",
-                          n + 1, i + 1, rc.left, rc.top, rc.right, rc.bottom, size->nWidth,
-                          size->nHeight, strDir.c_str());
-            }
+        for (int i = 0; i < c.KM && i < MS_KEY_MAX; ++i) {
+            const RECT& rc = c.Mark[i];
+            if (rc.right <= rc.left || rc.bottom <= rc.top)
+                continue; // hidden mark
+            if (rc.left < 0 || rc.top < 0 || int64_t(rc.right) > int64_t(size.nWidth) ||
+                int64_t(rc.bottom) > int64_t(size.nHeight))
+                p.Add("SENSOR_%d: Mark%d (%d,%d,%d,%d) lies outside the %ux%u mouse picture of "
+                      "skin %s",
+                      n + 1, i + 1, rc.left, rc.top, rc.right, rc.bottom, size.nWidth, size.nHeight,
+                      strDir.c_str());
         }
     }
 }
@@ -270,7 +279,16 @@ std::vector<std::string> CheckDescriptions(const CGlobalVar& var) {
 
 std::vector<std::string> CheckSkinFiles(const CGlobalVar& var) {
     CProblems p;
-    if (var.MsFw != 0)
-        CheckMarksOnPicture(var, p);
+    for (const std::string& strDir : SkinDirs(var)) {
+        // The window does not start without its background; the device pictures show the
+        // marks and the pad's edge strip.
+        CheckSkinImage(strDir, SKIN_MAIN_PICTURE, p);
+        if (var.MsFw != 0) {
+            if (auto size = CheckSkinImage(strDir, SKIN_MOUSE_PICTURE, p))
+                CheckMarksOnPicture(var, strDir, *size, p);
+        }
+        if (var.PadFw != 0)
+            CheckSkinImage(strDir, SKIN_PAD_PICTURE, p);
+    }
     return p.m_v;
 }

@@ -12,6 +12,12 @@
 // digits belong, then mouse, keyboard, pad); empty when none.
 std::vector<std::string> CheckDescriptions(const CGlobalVar& var);
 
-// Problems between the descriptions and the skins: a skin without the mouse picture, key
-// marks outside it.
+// The skin images every skin must hold, as the window names them.
+inline constexpr const char* SKIN_MAIN_PICTURE = "main_nr.png";
+inline constexpr const char* SKIN_MOUSE_PICTURE = "mouse/mouse_nr.png";
+inline constexpr const char* SKIN_PAD_PICTURE = "pad_nr.png";
+
+// Problems between the descriptions and the skins, for every skin a user can choose: an
+// image the window needs (the background, the mouse picture with a mouse, the pad picture
+// with a pad) that is missing or would not load, key marks outside the mouse picture.
 std::vector<std::string> CheckSkinFiles(const CGlobalVar& var);

@@ -1,8 +1,10 @@
 #include "config/DescValueReader.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "config/TextEncoding.h"
+#include "platform/MessageBox.h"
 
 bool IsKeyGiven(const CIniFile& ini, const std::string& strSection, const std::string& strKey) {
     auto value = ini.Raw(strSection, strKey);
@@ -42,6 +44,28 @@ int GetByteList(const CIniFile& ini, const std::string& strSection, const std::s
 
 int32_t AddWrapped(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+bool GetUsbIds(const CIniFile& ini, const std::string& strSection, int32_t nVidDefault,
+               int32_t nPidDefault, int32_t& nVid, int32_t& nPid) {
+    bool bOk = true;
+    auto read = [&](const char* pszKey, int32_t nDefault) {
+        const int32_t n = ini.GetInt(strSection, pszKey, nDefault);
+        if (n >= 0 && n <= 0xFFFF)
+            return n;
+        bOk = false;
+        char sz[200];
+        snprintf(sz, sizeof(sz),
+                 "[%s] %s=%s is not a USB id (0 to 0xFFFF); the device is not looked for",
+                 strSection.c_str(), pszKey, ini.Raw(strSection, pszKey).value_or("").c_str());
+        PlatformMessageBox("Error", sz);
+        return 0;
+    };
+    nVid = read("VID", nVidDefault);
+    nPid = read("PID", nPidDefault);
+    if (!bOk)
+        nVid = nPid = 0;
+    return bOk;
 }
 
 uint32_t MakeRgb(int32_t r, int32_t g, int32_t b) {

@@ -24,6 +24,13 @@ int GetByteList(const CIniFile& ini, const std::string& strSection, const std::s
 // of overflowing.
 int32_t AddWrapped(int32_t a, int32_t b);
 
+// The VID and PID of a section (GetInt forms). Each must be a USB id, 0..0xFFFF: a value
+// outside is reported with the section, key and value (title "Error"), and the section's
+// device is then left unconfigured: both ids 0, false returned. A missing key takes its
+// default.
+bool GetUsbIds(const CIniFile& ini, const std::string& strSection, int32_t nVidDefault,
+               int32_t nPidDefault, int32_t& nVid, int32_t& nPid);
+
 // RGB with each component cut to one byte, 0x00BBGGRR.
 uint32_t MakeRgb(int32_t r, int32_t g, int32_t b);
 

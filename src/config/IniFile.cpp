@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -46,7 +47,9 @@ bool ParseItem(const std::string& strItem, int nBase, int32_t& nOut) {
 }
 
 // Signed decimal items for rectangles and points; stops at the first item that is no number.
-int ParseSignedList(const std::string& strValue, int32_t* pOut, int nCapacity) {
+// The values are taken whole (a sign before 2147483648 and more included) for the caller to
+// limit.
+int ParseSignedList(const std::string& strValue, int64_t* pOut, int nCapacity) {
     int nCount = 0;
     size_t nStart = 0;
     while (nStart <= strValue.size() && nCount < nCapacity) {
@@ -60,10 +63,10 @@ int ParseSignedList(const std::string& strValue, int32_t* pOut, int nCapacity) {
                 bNeg = strDigits[0] == '-';
                 strDigits = strDigits.substr(1);
             }
-            int32_t n;
-            if (!ParseItem(strDigits, 10, n))
+            uint32_t dw;
+            if (!CIniFile::ParseDigits(strDigits, 10, dw))
                 break;
-            pOut[nCount++] = bNeg ? -n : n;
+            pOut[nCount++] = bNeg ? -static_cast<int64_t>(dw) : static_cast<int64_t>(dw);
         }
         if (nComma == std::string::npos)
             break;
@@ -336,13 +339,14 @@ bool CIniFile::GetRect(const std::string& strSection, const std::string& strKey,
     auto value = Raw(strSection, strKey);
     if (!value || value->empty())
         return false;
-    int32_t n[4];
+    int64_t n[4];
     // The value is read into a 50-character buffer.
     if (ParseSignedList(TextEncoding::CutToUtf16Units(*value, 49), n, 4) < 4) {
         PlatformMessageBox("Error", "Wrong rect num");
         return false;
     }
-    rc = RECT{n[0], n[1], n[2], n[3]};
+    rc = RECT{LimitCoord(strSection, strKey, n[0]), LimitCoord(strSection, strKey, n[1]),
+              LimitCoord(strSection, strKey, n[2]), LimitCoord(strSection, strKey, n[3])};
     return true;
 }
 
@@ -351,12 +355,29 @@ POINT CIniFile::GetPoint(const std::string& strSection, const std::string& strKe
     auto value = Raw(strSection, strKey);
     if (!value || value->empty())
         return ptDefault;
-    int32_t n[2];
+    int64_t n[2];
     if (ParseSignedList(TextEncoding::CutToUtf16Units(*value, 49), n, 2) < 2) {
         PlatformMessageBox("Error", "Wrong POINT num");
         return ptDefault;
     }
-    return POINT{n[0], n[1]};
+    return POINT{LimitCoord(strSection, strKey, n[0]), LimitCoord(strSection, strKey, n[1])};
+}
+
+int32_t CIniFile::GetCoord(const std::string& strSection, const std::string& strKey,
+                           int32_t nDefault) const {
+    return LimitCoord(strSection, strKey, GetInt(strSection, strKey, nDefault));
+}
+
+int32_t CIniFile::LimitCoord(const std::string& strSection, const std::string& strKey,
+                             int64_t nValue) {
+    if (nValue >= -INI_COORD_MAX && nValue <= INI_COORD_MAX)
+        return static_cast<int32_t>(nValue);
+    const int32_t nLimit = nValue < 0 ? -INI_COORD_MAX : INI_COORD_MAX;
+    char sz[160];
+    snprintf(sz, sizeof(sz), "[%s] %s: %lld is outside -%d..%d; taken as %d", strSection.c_str(),
+             strKey.c_str(), static_cast<long long>(nValue), INI_COORD_MAX, INI_COORD_MAX, nLimit);
+    PlatformMessageBox("Error", sz);
+    return nLimit;
 }
 
 bool WriteIniValue(const std::string& strPath, const std::string& strSection,

@@ -21,6 +21,11 @@ struct POINT {
     bool operator==(const POINT&) const = default;
 };
 
+// Positions and sizes on the window and its pictures are taken within +-INI_COORD_MAX (the
+// largest size a widget can have): the layout adds and subtracts them, which must never leave
+// the 32-bit range whatever a file holds.
+inline constexpr int32_t INI_COORD_MAX = 16777215;
+
 // An item written with 0x where a value holds hexadecimal numbers, which are written as bare
 // digits. Such an item ends the list like any other non-digit, as other installations read
 // the same file; the author most likely meant the number, so readers keep a note of it.
@@ -64,9 +69,19 @@ public:
                       uint32_t clrDefault) const;
     // Rectangle left,top,right,bottom. Missing or empty key: rc untouched, false, silent.
     // Fewer than four numbers: "Wrong rect num" (title "Error"), rc untouched, false.
+    // Numbers are signed decimal; one beyond +-INI_COORD_MAX is taken as that limit with a
+    // message naming the section, key and value (title "Error").
     bool GetRect(const std::string& strSection, const std::string& strKey, RECT& rc) const;
     // Point x,y: starts as ptDefault; fewer than two numbers: "Wrong POINT num" (title "Error").
+    // Limited like the numbers of a rectangle.
     POINT GetPoint(const std::string& strSection, const std::string& strKey, POINT ptDefault) const;
+    // A single position or size (GetInt) limited like the numbers of a rectangle.
+    int32_t GetCoord(const std::string& strSection, const std::string& strKey,
+                     int32_t nDefault) const;
+    // Limits one position or size read from strSection/strKey to +-INI_COORD_MAX; a value
+    // beyond is reported (title "Error") with the section, key and value.
+    static int32_t LimitCoord(const std::string& strSection, const std::string& strKey,
+                              int64_t nValue);
 
     // Items written with 0x in the values read as hexadecimal numbers so far, in reading
     // order, each once.

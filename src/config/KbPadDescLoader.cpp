@@ -37,8 +37,7 @@ const uint32_t g_KbEffectColors[KB_EFFECT_COLORS] = {0x0000FF, 0xFF0000, 0x00FF0
                                                      0xFF00FF, 0xFFFF00, 0xFFFFFF};
 
 void ReadIdentityAndLook(const CIniFile& ini, KbDesc& kb) {
-    kb.VID = ini.GetInt(kKb, "VID", 0) & 0xFFFF;
-    kb.PID = ini.GetInt(kKb, "PID", 0) & 0xFFFF;
+    GetUsbIds(ini, kKb, 0, 0, kb.VID, kb.PID);
     kb.USBString = ini.GetString(kKb, "USBString", "", 30);
     kb.LedMask = ini.GetInt(kKb, "LedMask", 0);
     kb.ShowGest = ini.GetInt(kKb, "ShowGest", 0);
@@ -239,8 +238,7 @@ void LoadKbSection(const CIniFile& ini, CGlobalVar& var) {
 
 void LoadPadSection(const CIniFile& ini, CGlobalVar& var) {
     PadDesc& pad = var.Dev.Pad;
-    pad.VID = ini.GetInt(kPad, "VID", 0);
-    pad.PID = ini.GetInt(kPad, "PID", 0);
+    GetUsbIds(ini, kPad, 0, 0, pad.VID, pad.PID);
     pad.ShowEffect = ini.GetInt(kPad, "ShowEffect", 0);
     pad.LedMask = ini.GetInt(kPad, "LedMask", 0);
     std::memset(pad.PSD, 0, sizeof(pad.PSD));

@@ -51,9 +51,8 @@ void ReadRgbIndex(const CIniFile& ini, const char* pszKey, int32_t (&aIndex)[3],
 
 void ReadIdentityAndSwitches(const CIniFile& ini, CGlobalVar& var) {
     MouseDesc& ms = var.Dev.Ms;
-    ms.VID = ini.GetInt(kMs, "VID", 0x258A) & 0xFFFF;
-    ms.PID = ini.GetInt(kMs, "PID", 0) & 0xFFFF;
-    if (ms.PID == 0) {
+    // Ids that are no USB ids leave the mouse unconfigured, without the default product id.
+    if (GetUsbIds(ini, kMs, 0x258A, 0, ms.VID, ms.PID) && ms.PID == 0) {
         ms.PID = (var.MsFw & 0xF) == 1 ? 0x1007 : 0x0028;
     }
     ms.USBString = ini.GetString(kMs, "USBString", "", 30);
@@ -109,9 +108,7 @@ void ReadIdentityAndSwitches(const CIniFile& ini, CGlobalVar& var) {
     ms.KbIC = ini.GetInt(kMs, "KbIC", 2070);
     if (ms.KeySwVk[0] != 0) {
         // The keyboard part carried by the mouse is found by the ids of section KB.
-        var.Dev.Kb.VID = ini.GetInt("KB", "VID", 0) & 0xFFFF;
-        var.Dev.Kb.PID = ini.GetInt("KB", "PID", 0) & 0xFFFF;
-        if (var.Dev.Kb.PID == 0) {
+        if (GetUsbIds(ini, "KB", 0, 0, var.Dev.Kb.VID, var.Dev.Kb.PID) && var.Dev.Kb.PID == 0) {
             ErrorBox("KB PID is Null");
         }
     }
@@ -343,6 +340,8 @@ void ReadMarks(const CIniFile& ini, const std::string& strSec, SensorCfg& cfg) {
             ErrorBox("Mark value error");
             continue;
         }
+        for (int32_t& v : a)
+            v = CIniFile::LimitCoord(strSec, strKey, v);
         cfg.Mark[n - 1] = RECT{a[0], a[1], AddWrapped(a[0], a[2]), AddWrapped(a[1], a[3])};
     }
 }
@@ -383,9 +382,9 @@ void LoadSensorSection(const CIniFile& ini, CGlobalVar& var, int n) {
     ReadSensorResolutions(ini, strSec, ms, *pEntry);
     ReadLevels(ini, strSec, ms, cfg);
 
-    cfg.KEYH = ini.GetInt(strSec, "KEYH", 6);
-    cfg.MOUSEX = ini.GetInt(strSec, "MOUSEX", 360);
-    cfg.MOUSEY = ini.GetInt(strSec, "MOUSEY", 50);
+    cfg.KEYH = ini.GetCoord(strSec, "KEYH", 6);
+    cfg.MOUSEX = ini.GetCoord(strSec, "MOUSEX", 360);
+    cfg.MOUSEY = ini.GetCoord(strSec, "MOUSEY", 50);
     cfg.KeyMask = ini.GetInt(strSec, "KeyMask", 0);
     // An unknown mode or button count ends the section: nothing after it can be laid out.
     const int32_t nMdNum = ini.GetInt(strSec, "MDNUM", 9);
@@ -393,7 +392,7 @@ void LoadSensorSection(const CIniFile& ini, CGlobalVar& var, int n) {
         return;
     }
     cfg.MDNUM = nMdNum / 3;
-    cfg.KEYY = ini.GetInt(strSec, "KEYY", cfg.MDNUM == 1 ? 10 : 35);
+    cfg.KEYY = ini.GetCoord(strSec, "KEYY", cfg.MDNUM == 1 ? 10 : 35);
     const int32_t nKm = ini.GetInt(strSec, "KM", 14);
     if (nKm < 2 || nKm > 2 * MS_KEY_MAX || nKm % 2 != 0) {
         return;

@@ -66,9 +66,9 @@ void LoadOptions(const CIniFile& cfg, CGlobalVar& var) {
     var.LoadCurDir = cfg.GetInt(kOpt, "LoadCurDir", 0);
 
     // Layout.
-    var.ProfileGpY = cfg.GetInt(kOpt, "ProfileGpY", 430);
-    var.DevListGpY = cfg.GetInt(kOpt, "DevListGpY", 525);
-    var.DrvGpY = cfg.GetInt(kOpt, "DrvGpY", 0);
+    var.ProfileGpY = cfg.GetCoord(kOpt, "ProfileGpY", 430);
+    var.DevListGpY = cfg.GetCoord(kOpt, "DevListGpY", 525);
+    var.DrvGpY = cfg.GetCoord(kOpt, "DrvGpY", 0);
     var.ptKeyMsDlg = cfg.GetPoint(kOpt, "ptKeyMsDlg", POINT{30, 40});
     var.ptMsMarkDlg = cfg.GetPoint(kOpt, "ptMsMarkDlg", POINT{340, 63});
     var.ptMinBtn = cfg.GetPoint(kOpt, "ptMinBtn", POINT{960, 12});
@@ -116,7 +116,7 @@ void LoadOptions(const CIniFile& cfg, CGlobalVar& var) {
     if (!cfg.GetRect(kOpt, "rcKeyList", var.rcKeyList))
         var.rcKeyList = RECT{var.rcMacroList.right + 20, var.rcMacroList.top,
                              var.rcMacroList.right + 210, var.rcMacroList.bottom};
-    var.Macro_Opt_X = cfg.GetInt(kOpt, "Macro_Opt_X", var.rcKeyList.right + 50);
+    var.Macro_Opt_X = cfg.GetCoord(kOpt, "Macro_Opt_X", var.rcKeyList.right + 50);
     var.ShowMovingItem = cfg.GetInt(kOpt, "ShowMovingItem", 0);
     var.AutoSaveMacro = cfg.GetInt(kOpt, "AutoSaveMacro", 1);
 

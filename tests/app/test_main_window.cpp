@@ -80,11 +80,20 @@ TEST_F(CMainWindowTest, StartUpStops) {
         std::string strSim;
         bool bRemoveBackground;
         std::vector<std::string> vBoxes, vSkinned;
+        int nEnd; // DoModal's result: the program's exit status follows it
     } kCases[] = {
-        {"keyboard code 21", "KbFw", "21", "", false, {"Error|No Keyboard Assigned"}, {}},
-        {"pad code 41", "PadFw", "41", "", false, {"Error|No Mouse Pad Assigned"}, {}},
-        {"no device without Suwnd", "Suwnd", "0", R"({"devices": []})", false, {}, {"tc_msg13"}},
-        {"no background", "Suwnd", "1", "", true, {"Error|Load skins failed."}, {}},
+        {"keyboard code 21", "KbFw", "21", "", false, {"Error|No Keyboard Assigned"}, {}, 0},
+        {"pad code 41", "PadFw", "41", "", false, {"Error|No Mouse Pad Assigned"}, {}, 0},
+        {"no device without Suwnd", "Suwnd", "0", R"({"devices": []})", false, {}, {"tc_msg13"}, 0},
+        {"no background",
+         "Suwnd",
+         "1",
+         "",
+         true,
+         {"Error|Load skins failed: " + m_prog.Path() +
+          "dark/main_nr.png cannot be loaded: it is missing."},
+         {},
+         CVelkinDlg::kEndSkinFailed},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.pszName);
@@ -104,7 +113,7 @@ TEST_F(CMainWindowTest, StartUpStops) {
         for (const std::string& s : c.vSkinned)
             vExpected.push_back(Txt(s.c_str()));
         EXPECT_EQ(m_vSkinned, vExpected);
-        EXPECT_EQ(m_pDlg->DoModal(), 0) << "an ended window does not run";
+        EXPECT_EQ(m_pDlg->DoModal(), c.nEnd) << "an ended window does not run";
         if (c.bRemoveBackground)
             std::filesystem::rename(m_prog.Path() + "dark/main_nr.moved",
                                     m_prog.Path() + "dark/main_nr.png");

@@ -5,8 +5,12 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
+
+#include "support/TestDirs.h"
 
 namespace {
 
@@ -95,5 +99,64 @@ TEST(ProgramOptions, UnknownArgumentsEndWithStatusTwo) {
         EXPECT_EQ(r.nStatus, 2);
         EXPECT_TRUE(r.strErr.contains(c.pszSays)) << r.strErr.toStdString();
         EXPECT_TRUE(r.strErr.contains("velkin --help")) << r.strErr.toStdString();
+    }
+}
+
+// A window whose skin background does not load cannot be built: the program says so on its
+// error output (and in the platform's box) and ends with status 1, never 0 as if the user had
+// closed it.
+TEST(ProgramOptions, ASkinThatDoesNotLoadEndsWithStatusOne) {
+    CTempDir prog, home;
+    std::filesystem::copy_file(VELKIN_BINARY_DIR "/bin/velkin", prog.Path() + "velkin");
+    std::filesystem::permissions(prog.Path() + "velkin", std::filesystem::perms::owner_all);
+    std::filesystem::copy(VELKIN_BINARY_DIR "/bin/skins", prog.Path() + "skins",
+                          std::filesystem::copy_options::recursive);
+    prog.Write("cfg.ini", "[OPT]\nappdir=SK\nMacProtocol=1\nSuwnd=1\nTrayIcon=0\n");
+    prog.Write("text.xml", "<r><config><tc_mutex>VELKIN_SKIN_TEST_" + std::to_string(getpid()) +
+                               "</tc_mutex></config></r>");
+    home.Write("Desktop/.keep", "");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", QString::fromStdString(home.Path()));
+    env.insert("XDG_DATA_HOME", QString::fromStdString(home.Path() + "data"));
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString(home.Path() + "config"));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.remove("DISPLAY");
+    const std::string strMain = prog.Path() + "skins/main_nr.png";
+    const std::string strGood = prog.Read("skins/main_nr.png");
+
+    struct Case {
+        const char* pszName;
+        std::string strContent; // empty: the file is removed
+        int nStatus;
+        const char* pszReason; // what the error output says; null: nothing
+    } cases[] = {
+        {"intact", strGood, 0, nullptr},
+        {"missing", "", 1, "it is missing"},
+        {"cut short", strGood.substr(0, strGood.size() / 2), 1, "it is cut short"},
+        {"no PNG", "GIF89a not a picture", 1, "it is not a PNG image"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        std::filesystem::remove(strMain);
+        if (!c.strContent.empty())
+            prog.Write("skins/main_nr.png", c.strContent);
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QString::fromStdString(prog.Path() + "velkin"), {"--quit-after-first-paint"});
+        ASSERT_TRUE(p.waitForStarted(5000));
+        if (!p.waitForFinished(30000)) {
+            p.kill();
+            p.waitForFinished(3000);
+            FAIL() << "the program did not end";
+        }
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), c.nStatus);
+        const std::string strErr = QString::fromUtf8(p.readAllStandardError()).toStdString();
+        if (c.pszReason) {
+            EXPECT_NE(strErr.find("[Error] Load skins failed: " + strMain +
+                                  " cannot be loaded: " + c.pszReason),
+                      std::string::npos)
+                << strErr;
+        }
     }
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -258,3 +259,53 @@ TEST_F(ApplyCommandsTest, ProgressBarIsRedrawnInPlaceOnATerminal) {
 }
 
 } // namespace
+
+namespace {
+// Every macro id a key of the profile's JSON binds (functions of class 5, macros, and 12,
+// bullet macros).
+void CollectMacroIds(const nlohmann::json& j, std::set<uint32_t>& setIds) {
+    if (j.is_object()) {
+        auto it = j.find("dwFun");
+        if (it != j.end() && it->is_string()) {
+            const uint32_t nClass = std::stoul(it->get<std::string>(), nullptr, 16) >> 24;
+            if (nClass == 5 || nClass == 12)
+                setIds.insert(j["dwMacroId"].get<uint32_t>());
+        }
+    }
+    if (j.is_structured())
+        for (const auto& e : j)
+            CollectMacroIds(e, setIds);
+}
+} // namespace
+
+// The demo binds only macros it installs: on a fresh data folder, writing a new profile, the
+// first-start profiles and every key preset (a reset at list positions 1 to 4) to the
+// simulated mouse switches no key off, and every macro a profile binds is in the stores.
+TEST_F(ApplyCommandsTest, TheDemoBindsOnlyMacrosItInstalls) {
+    auto expectClean = [](const CRun& r, const std::string& strWhat) {
+        EXPECT_EQ(r.nStatus, 0) << strWhat << ": " << r.strErr;
+        EXPECT_EQ(r.strOut.find("Invalid key"), std::string::npos) << strWhat << ": " << r.strOut;
+        EXPECT_EQ(r.strErr.find("Invalid key"), std::string::npos) << strWhat << ": " << r.strErr;
+    };
+    expectClean(Run("--simulate apply --family mouse"), "first start");
+    NewProfile("Fresh");
+    expectClean(Run("--simulate apply --family mouse"), "new profile");
+    auto jList = nlohmann::json::parse(Run("profiles list").strOut);
+    ASSERT_EQ(jList.size(), 6u);
+    for (int i = 0; i < 4; ++i) {
+        const std::string strId = jList[size_t(i)]["dwId"];
+        ASSERT_EQ(Run("profiles select " + strId).nStatus, 0);
+        expectClean(Run("--simulate reset --family mouse"), "preset " + std::to_string(i + 1));
+    }
+    std::set<uint32_t> setIds;
+    for (const auto& p : nlohmann::json::parse(Run("profiles list").strOut)) {
+        CRun r = Run("profiles show " + p["dwId"].get<std::string>());
+        ASSERT_EQ(r.nStatus, 0) << r.strErr;
+        CollectMacroIds(nlohmann::json::parse(r.strOut), setIds);
+    }
+    for (uint32_t nId : setIds) {
+        char sz[16];
+        std::snprintf(sz, sizeof sz, "0x%x", nId);
+        EXPECT_EQ(Run(std::string("macros show ") + sz).nStatus, 0) << "macro " << sz;
+    }
+}

@@ -1,6 +1,7 @@
 // Checks of the device descriptions that need no device.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "config/MouseDescLoader.h"
 #include "config/PngSize.h"
 #include "platform/MessageBox.h"
+#include "support/PngSamples.h"
 #include "support/TestDirs.h"
 
 namespace {
@@ -145,8 +147,10 @@ std::string PngHeader(uint32_t nWidth, uint32_t nHeight) {
 
 TEST_F(DescCheckTest, KeyMarksLieOnEverySkinsMousePicture) {
     CTempDir prog;
-    prog.Write("dark/Mouse/Mouse_NR.png", PngHeader(200, 300)); // spelt as on Windows
-    prog.Write("light/mouse/mouse_nr.png", PngHeader(100, 300));
+    for (const char* psz : {"dark", "light", "broken", "none"})
+        prog.Write(std::string(psz) + "/main_nr.png", PngSamples::Rgba(4, 4));
+    prog.Write("dark/Mouse/Mouse_NR.png", PngSamples::Rgba(200, 300)); // spelt as on Windows
+    prog.Write("light/mouse/mouse_nr.png", PngSamples::Rgba(100, 300));
     prog.Write("broken/mouse/mouse_nr.png", "not a png");
     CGlobalVar var;
     var.szProgramDir = prog.Path();
@@ -164,10 +168,56 @@ TEST_F(DescCheckTest, KeyMarksLieOnEverySkinsMousePicture) {
     EXPECT_NE(v[0].find("Mark2 (150,10,190,90) lies outside the 100x300 mouse picture"),
               std::string::npos)
         << v[0];
-    EXPECT_NE(v[1].find("broken/: mouse/mouse_nr.png is missing"), std::string::npos) << v[1];
-    EXPECT_NE(v[2].find("none/: mouse/mouse_nr.png is missing"), std::string::npos) << v[2];
+    EXPECT_NE(v[1].find("broken/: mouse/mouse_nr.png cannot be loaded: it is not a PNG image"),
+              std::string::npos)
+        << v[1];
+    EXPECT_NE(v[2].find("none/: mouse/mouse_nr.png cannot be loaded: it is missing"),
+              std::string::npos)
+        << v[2];
     var.MsFw = 0;
     EXPECT_TRUE(CheckSkinFiles(var).empty());
+}
+
+// Every skin must hold the images the window loads: the background always (without it the
+// window does not start), the mouse picture with a mouse and the pad picture with a pad; an
+// image that would not decode is named with what is wrong.
+TEST_F(DescCheckTest, EverySkinHoldsTheImagesTheWindowLoads) {
+    CTempDir prog;
+    const std::string strGood = PngSamples::Rgba(8, 8);
+    prog.Write("a/main_nr.png", strGood);
+    prog.Write("a/mouse/mouse_nr.png", strGood);
+    prog.Write("a/pad_nr.png", strGood);
+    prog.Write("b/main_nr.png", strGood.substr(0, strGood.size() - 30));
+    prog.Write("b/pad_nr.png", strGood);
+    CGlobalVar var;
+    var.szProgramDir = prog.Path();
+    var.Skins = {{"A", "a"}, {"B", "b"}};
+    struct Case {
+        int nMsFw, nPadFw;
+        std::vector<std::string> vProblems; // the ends of the lines
+    } cases[] = {
+        {0, 0, {"b/: main_nr.png cannot be loaded: it is cut short (a chunk ends past the file)"}},
+        {0, 40, {"b/: main_nr.png cannot be loaded: it is cut short (a chunk ends past the file)"}},
+        {0x10,
+         0,
+         {"b/: main_nr.png cannot be loaded: it is cut short (a chunk ends past the file)",
+          "b/: mouse/mouse_nr.png cannot be loaded: it is missing"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nMsFw * 100 + c.nPadFw);
+        var.MsFw = c.nMsFw;
+        var.PadFw = c.nPadFw;
+        std::vector<std::string> v = CheckSkinFiles(var);
+        ASSERT_EQ(v.size(), c.vProblems.size());
+        for (size_t i = 0; i < v.size(); ++i)
+            EXPECT_EQ(v[i], "skin " + prog.Path() + c.vProblems[i]);
+    }
+    std::filesystem::remove(prog.Path() + "a/pad_nr.png");
+    var.MsFw = 0;
+    var.PadFw = 40;
+    std::vector<std::string> v = CheckSkinFiles(var);
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_EQ(v[0], "skin " + prog.Path() + "a/: pad_nr.png cannot be loaded: it is missing");
 }
 
 TEST(PngSize, ReadsOnlyWellFormedHeaders) {

@@ -64,7 +64,7 @@ TEST(IniReader, NumberLists) {
         {"1,-2,3", 10, 10, {1}},         // a sign is not a digit
         {"1 2,3", 10, 10, {}},           // a blank inside an item
         {"1,2,3,4,5", 10, 3, {1, 2, 3}}, // capacity
-        {"ff,0x10,A", 16, 10, {255}}, // a 0x prefix is no digit, not even in base 16
+        {"ff,0x10,A", 16, 10, {255}},    // a 0x prefix is no digit, not even in base 16
         {"0X1f,2", 16, 10, {}},
         {"0x", 16, 10, {}},
         {"10,g", 16, 10, {16}},
@@ -139,4 +139,72 @@ TEST(IniReader, MissingFileReadsAsEmpty) {
     CIniFile ini("/nonexistent/cfg.ini");
     EXPECT_FALSE(ini.IsLoaded());
     EXPECT_EQ(ini.GetInt("OPT", "TrayIcon", 2), 2);
+}
+
+// Positions and sizes at the integer limits: within +-16777215 they are taken as written,
+// beyond they are taken as the limit with a message naming where and what, never negated
+// or wrapped.
+TEST(IniReader, RectangleAndPointNumbersAtTheLimits) {
+    struct Case {
+        const char* pszValue;
+        int32_t nExpected;
+        const char* pszShown; // the value in the message; null: no message
+    } cases[] = {
+        {"16777215", 16777215, nullptr},
+        {"-16777215", -16777215, nullptr},
+        {"+0", 0, nullptr},
+        {"-0", 0, nullptr},
+        {"16777216", 16777215, "16777216"},
+        {"-16777216", -16777215, "-16777216"},
+        {"2147483647", 16777215, "2147483647"},
+        {"-2147483648", -16777215, "-2147483648"},
+        {"2147483648", 16777215, "2147483648"},
+        {"+4294967295", 16777215, "4294967295"},
+        {"-4294967295", -16777215, "-4294967295"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszValue);
+        SinkGuard guard;
+        const std::string v = c.pszValue;
+        CIniFile ini = FromText("[OPT]\nrc=" + v + ",1," + v + ",2\npt=3," + v + "\n");
+        RECT rc{};
+        ASSERT_TRUE(ini.GetRect("OPT", "rc", rc));
+        EXPECT_EQ(rc, (RECT{c.nExpected, 1, c.nExpected, 2}));
+        EXPECT_EQ(ini.GetPoint("OPT", "pt", POINT{0, 0}), (POINT{3, c.nExpected}));
+        if (!c.pszShown) {
+            EXPECT_TRUE(guard.sink.m_vEntries.empty());
+            continue;
+        }
+        ASSERT_EQ(guard.sink.m_vEntries.size(), 3u);
+        const std::string strTail = std::string(": ") + c.pszShown +
+                                    " is outside -16777215..16777215; taken as " +
+                                    std::to_string(c.nExpected);
+        EXPECT_EQ(guard.sink.m_vEntries[0].strTitle, "Error");
+        EXPECT_EQ(guard.sink.m_vEntries[0].strText, "[OPT] rc" + strTail);
+        EXPECT_EQ(guard.sink.m_vEntries[2].strText, "[OPT] pt" + strTail);
+    }
+}
+
+// Single positions (GetInt forms, which wrap at 32 bits as the installations expect) are
+// limited the same way.
+TEST(IniReader, SinglePositionsAtTheLimits) {
+    struct Case {
+        const char* pszValue;
+        int32_t nExpected;
+        size_t nMessages;
+    } cases[] = {
+        {"430", 430, 0},
+        {"-16777215", -16777215, 0},
+        {"0x7fffffff", 16777215, 1},
+        {"-2147483648", -16777215, 1},
+        {"0x80000000", -16777215, 1},
+        {"junk", 5, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszValue);
+        SinkGuard guard;
+        CIniFile ini = FromText(std::string("[OPT]\nProfileGpY=") + c.pszValue + "\n");
+        EXPECT_EQ(ini.GetCoord("OPT", "ProfileGpY", 5), c.nExpected);
+        EXPECT_EQ(guard.sink.m_vEntries.size(), c.nMessages);
+    }
 }

@@ -235,7 +235,7 @@ TEST_F(KbPadDescTest, ColourGroups) {
 }
 
 TEST_F(KbPadDescTest, ListsAndLowBytes) {
-    CGlobalVar& var = LoadKb("[KB]\nVID=0x1258A\nPID=0x0001\nNeonSpeed=9\nDirect2=1,2,3,4\n"
+    CGlobalVar& var = LoadKb("[KB]\nVID=0x258A\nPID=0x0001\nNeonSpeed=9\nDirect2=1,2,3,4\n"
                              "EftKeyEx=a,b\nPSD=1,2,3,4,5,6,7\nDefLed=1,ff\nKbLayout=0x102\n"
                              "ColorfulEffect=1,2,3,4,5\nNoColorKey=77\nSyncKB=0\n"
                              "USBString=Gaming Keyboard\n");
@@ -288,4 +288,42 @@ TEST_F(KbPadDescTest, PadSection) {
     EXPECT_EQ(p2.ptEft2, (POINT{7, 8}));
     EXPECT_EQ(p2.EftGridW, 20);
     EXPECT_EQ(Messages(), (Boxes{{"Error", "Wrong POINT num"}}));
+}
+
+// VID and PID are USB ids: one outside 0..0xFFFF is reported with its section, key and value,
+// and the device is then not configured (both ids 0) instead of being looked for under its
+// low 16 bits, which may well be another product.
+TEST_F(KbPadDescTest, UsbIdsOutsideTheirRangeLeaveTheDeviceUnconfigured) {
+    struct Case {
+        const char* pszSection;
+        const char* pszIds;
+        int32_t nVid, nPid;
+        const char* pszMessage; // null: none
+    } cases[] = {
+        {"PAD", "VID=0x258A\nPID=0xFFFF\n", 0x258A, 0xFFFF, nullptr},
+        {"PAD", "VID=0\nPID=0\n", 0, 0, nullptr},
+        {"PAD", "VID=0x10000\nPID=0x00A0\n", 0, 0, "[PAD] VID=0x10000"},
+        {"PAD", "VID=0x258A\nPID=-1\n", 0, 0, "[PAD] PID=-1"},
+        {"PAD", "VID=-2147483648\nPID=0x00A0\n", 0, 0, "[PAD] VID=-2147483648"},
+        {"PAD", "VID=0x258A\nPID=0x7fffffff\n", 0, 0, "[PAD] PID=0x7fffffff"},
+        {"KB", "VID=0x1258A\nPID=0x0001\n", 0, 0, "[KB] VID=0x1258A"},
+        {"KB", "VID=0x258A\nPID=4294967295\n", 0, 0, "[KB] PID=4294967295"},
+        {"KB", "VID=0xFFFF\nPID=1\n", 0xFFFF, 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.pszSection) + " " + c.pszIds);
+        const std::string strIni = "[" + std::string(c.pszSection) + "]\n" + c.pszIds;
+        const bool bPad = std::string(c.pszSection) == "PAD";
+        CGlobalVar& var = bPad ? LoadPad(strIni) : LoadKb(strIni);
+        EXPECT_EQ(bPad ? var.Dev.Pad.VID : var.Dev.Kb.VID, c.nVid);
+        EXPECT_EQ(bPad ? var.Dev.Pad.PID : var.Dev.Kb.PID, c.nPid);
+        if (!c.pszMessage) {
+            EXPECT_EQ(Messages(), Boxes{});
+            continue;
+        }
+        EXPECT_EQ(Messages(),
+                  (Boxes{{"Error", std::string(c.pszMessage) +
+                                       " is not a USB id (0 to 0xFFFF); the device is not "
+                                       "looked for"}}));
+    }
 }

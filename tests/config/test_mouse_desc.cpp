@@ -593,8 +593,9 @@ TEST_F(MouseDescTest, ProductIdDefault) {
         {0x12, "", 0x0028},
         {0x21, "", 0x1007},
         {0x11, "PID=0x5678\n", 0x5678},
-        {0x12, "PID=0x15678\n", 0x5678},
-        {0x11, "PID=0x10000\n", 0x1007},
+        // No USB id: the mouse is not configured, no default id stands in (reported).
+        {0x12, "PID=0x15678\n", 0},
+        {0x11, "PID=0x10000\n", 0},
     };
     for (const Row& r : rows) {
         CGlobalVar& var = Load(std::string("[MS]\n") + r.pszMs, r.nMsFw);
@@ -619,6 +620,12 @@ TEST_F(MouseDescTest, ChecksOfSectionMs) {
         {"GunValue=1,2,3\n", {{"Error", "GunValue number!=21"}}},
         {"KeySwVk=11\n", {{"Error", "KB PID is Null"}}},
         {"KeySwVk=11\n[KB]\nPID=0x1234\n", {}},
+        {"KeySwVk=11\n[KB]\nVID=1\nPID=0x12345\n",
+         {{"Error",
+           "[KB] PID=0x12345 is not a USB id (0 to 0xFFFF); the device is not looked for"}}},
+        {"VID=0x258A0\n",
+         {{"Error",
+           "[MS] VID=0x258A0 is not a USB id (0 to 0xFFFF); the device is not looked for"}}},
         {"KeySwVk=0,11\n", {}},
     };
     for (const Row& r : rows) {
@@ -632,7 +639,7 @@ TEST_F(MouseDescTest, ValuesOfSectionMs) {
                            "PSD=a1,b2,c3,d4\nScrollKey=0x0302\nKeySwVk=a0,a1\n"
                            "KeySwVkMatrix=10,300\nExKey3=0x99\nUSBString=0123456789012345678901"
                            "23456789AB\nShowUsbRateForPUBG=125,1000\nLODVal=0xFDB97531\n"
-                           "[KB]\nVID=0x1111\nPID=0x12222\n",
+                           "[KB]\nVID=0x1111\nPID=0x2222\n",
                            0x10);
     const MouseDesc& ms = var.Dev.Ms;
     EXPECT_EQ(ms.RGBIndex[0], 0); // fewer than three: the default order

@@ -75,6 +75,10 @@ void FillGroup(const KeyTables& keys, const KbSettings& set, int nGroup, uint8_t
     }
 }
 
+uint32_t LevelNibble(int32_t nLevel) {
+    return (uint32_t(nLevel) - 1u) & 15u;
+}
+
 } // namespace
 
 uint8_t Kb816DirectionValue(const KbDesc& kb, int nEffectCode, int nDir) {
@@ -96,25 +100,30 @@ void Kb816SetLighting(const KbDesc& kb, const KbSettings& set, bool bReset, uint
     // Offsets come from the configuration; bytes that would fall on the signature or past
     // the lighting part are left out rather than written over other settings.
     const int nSel = kb.LedModeSelectOffset;
-    if (nSel >= 0 && nSel + 3 <= KB816_CFG_SIGNATURE) {
+    if (nSel >= 0 && nSel <= KB816_CFG_SIGNATURE - 3) {
         pPro1[nSel] = e == kb.GaoshouIndex ? 1 : 0;
-        pPro1[nSel + 1] = uint8_t(e + kb.EffectBase);
-        pPro1[nSel + 2] = uint8_t((set.wColorGroup & 0xFF) + kb.StartGp);
+        // Byte sums of values from the profile and the configuration, whatever they hold.
+        pPro1[nSel + 1] = uint8_t(uint32_t(e) + uint32_t(kb.EffectBase));
+        pPro1[nSel + 2] = uint8_t((set.wColorGroup & 0xFFu) + uint32_t(kb.StartGp));
     } else {
         LogPrint("Kb816SetLighting: LedModeSelectOffset %d outside the lighting block", nSel);
     }
     const int nEffects = EffectCount(kb);
     for (int i = 0; i < nEffects; ++i) {
-        const int nOff = kb.EffectOffset + 2 * i;
+        const int64_t nOff = int64_t(kb.EffectOffset) + 2 * i;
         if (nOff < 0 || nOff + 2 > KB816_CFG_SIGNATURE) {
-            LogPrint("Kb816SetLighting: effect %d does not fit at offset %d", i, nOff);
+            LogPrint("Kb816SetLighting: effect %d does not fit at offset %lld", i,
+                     static_cast<long long>(nOff));
             break;
         }
         const KbLedEffect& r = set.Led[i];
         const uint8_t byLow = r.nFlag ? 7 : uint8_t(r.nColorChoice & 15);
         const uint8_t byDir = Kb816DirectionValue(kb, kb.Effects[i].nCode, r.nDir) & 15;
         pPro1[nOff] = uint8_t(byDir << 4 | byLow);
-        pPro1[nOff + 1] = uint8_t(((r.nLevel1 - 1) << 4 & 0xF0) | ((r.nLevel2 - 1) & 15));
+        // The device holds level - 1 in a nibble each; a stored level outside 1..16 (any
+        // 32-bit value a profile file holds) keeps only its nibble, computed without
+        // overflow.
+        pPro1[nOff + 1] = uint8_t((LevelNibble(r.nLevel1) << 4) | LevelNibble(r.nLevel2));
     }
     pPro1[KB816_CFG_SIGNATURE] = 0x5A;
     pPro1[KB816_CFG_SIGNATURE + 1] = 0xA5;

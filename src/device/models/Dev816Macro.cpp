@@ -66,16 +66,19 @@ int CDev816::StMacro_To_HdMacro(const StMacro& mac, uint8_t* pOut, size_t nCap) 
         // The release bit belongs to the event in both forms: without it a long pause
         // after a release would turn the release into a second press.
         const uint8_t byRelease = ev.wPress == 0 ? kRelease : 0;
-        if (ev.dwDelay <= kShortDelayMax) {
+        // Even the copy is packed (alignment 1): std::min and std::max take references, so
+        // they get a plain value.
+        const uint32_t dwDelay = ev.dwDelay;
+        if (dwDelay <= kShortDelayMax) {
             if (n + 2 > kShortEnd)
                 break;
-            pOut[n++] = uint8_t(byRelease | std::max(ev.dwDelay, kDelayMin));
+            pOut[n++] = uint8_t(byRelease | std::max(dwDelay, kDelayMin));
             pOut[n++] = byUsage;
         } else {
             if (n + 6 > kLongEnd)
                 break;
-            const uint32_t dwHundreds = std::min<uint32_t>(ev.dwDelay / 100, 0xFFFF);
-            pOut[n++] = uint8_t(byRelease | std::max(ev.dwDelay % 100, kDelayMin));
+            const uint32_t dwHundreds = std::min<uint32_t>(dwDelay / 100, 0xFFFF);
+            pOut[n++] = uint8_t(byRelease | std::max(dwDelay % 100, kDelayMin));
             pOut[n++] = byUsage;
             pOut[n++] = 0;
             pOut[n++] = 3;

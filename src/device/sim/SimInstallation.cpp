@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "config/Log.h"
 #include "config/SensorTable.h"
 #include "device/hid/KbMonitorDevice.h"
 #include "device/sim/SimKb816.h"
@@ -59,9 +60,9 @@ void Code(const json& obj, uint8_t* pOut, size_t nLen) {
     }
 }
 
-uint16_t MousePid(const CGlobalVar& var) {
+int MousePid(const CGlobalVar& var) {
     if (var.Dev.Ms.PID != 0)
-        return uint16_t(var.Dev.Ms.PID);
+        return var.Dev.Ms.PID;
     return (var.MsFw & 0xF) == 1 ? 0x1007 : 0x0028;
 }
 
@@ -130,16 +131,25 @@ int SimSensorCode(int nSensor) {
 }
 
 void AttachInstallationDevices(const CGlobalVar& var, CSimBackend& backend) {
-    if (var.MsFw != 0)
+    // A device whose ids are no USB ids (loading has reported them) is not configured, so
+    // nothing stands in for it.
+    auto usable = [](const char* pszName, int32_t nVid, int32_t nPid) {
+        const bool bOk = nVid > 0 && nVid <= 0xFFFF && nPid > 0 && nPid <= 0xFFFF;
+        if (!bOk)
+            LogPrint("Simulation: no %s, its ids 0x%x/0x%x are not USB ids", pszName,
+                     static_cast<unsigned>(nVid), static_cast<unsigned>(nPid));
+        return bOk;
+    };
+    if (var.MsFw != 0 && usable("mouse", var.Dev.Ms.VID, MousePid(var)))
         backend.Attach(MakeDevice(json{{"family", "8948"}, {"name", "mouse"}}, var));
-    if (HasCompanion(var)) {
+    if (HasCompanion(var) && usable("companion keyboard", var.Dev.Kb.VID, var.Dev.Kb.PID)) {
         const char* pszFamily = var.Dev.Ms.KbIC == 2305 ? "901" : "816";
         backend.Attach(MakeDevice(json{{"family", pszFamily}, {"name", "companion"}}, var));
         backend.Attach(MakeDevice(json{{"family", "receiver"}, {"name", "receiver"}}, var));
     }
-    if (var.KbFw == 20)
+    if (var.KbFw == 20 && usable("keyboard", var.Dev.Kb.VID, var.Dev.Kb.PID))
         backend.Attach(MakeDevice(json{{"family", "816"}, {"name", "keyboard"}}, var));
-    if (var.PadFw == 40)
+    if (var.PadFw == 40 && usable("pad", var.Dev.Pad.VID, var.Dev.Pad.PID))
         backend.Attach(MakeDevice(json{{"family", "pad"}, {"name", "pad"}}, var));
 }
 

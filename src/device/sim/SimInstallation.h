@@ -8,6 +8,7 @@
 
 // The families the installation configures: [OPT] MsFw (mouse, and its companion keyboard
 // and receiver when [MS] KeySwVk names switch keys), KbFw 20 (816 keyboard), PadFw 40 (pad).
+// A family whose VID or PID is 0 or no USB id (not configured) gets no device.
 void AttachInstallationDevices(const CGlobalVar& var, CSimBackend& backend);
 
 // Reads a simulation file (JSON). Its "devices" list, when present, replaces the

@@ -2,6 +2,8 @@
 // hardware macro and the lighting bytes of the configuration block.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "Kb816Fixture.h"
 
 namespace {
@@ -241,6 +243,50 @@ TEST_F(CKb816Test, ColourTableChannelOrder) {
     kb.EffectNum = 40; // more effects than a profile holds
     EXPECT_EQ(Kb816ColorTable(kb, m_pPro->Kb, by, sizeof by), 18 * 21);
     EXPECT_EQ(Kb816ColorTable(kb, m_pPro->Kb, by, 100), 0);
+}
+
+// Stored levels and indices at the integer limits (a profile file may hold any 32-bit
+// value): each byte keeps what the device reads of it, the levels minus one as a nibble,
+// without overflowing on the way; offsets at the limits are refused, not wrapped.
+TEST_F(CKb816Test, LightingBytesFromValuesAtTheIntegerLimits) {
+    KbDesc& kb = m_pVar->Dev.Kb;
+    KbSettings& set = m_pPro->Kb;
+    kb.EffectNum = 13;
+    struct Case {
+        int32_t nLevel1, nLevel2;
+        uint8_t byExpected;
+    } cases[] = {
+        {1, 16, 0x0F},
+        {16, 1, 0xF0},
+        {0, 0, 0xFF},
+        {INT32_MIN, INT32_MAX, 0xFE},
+        {INT32_MAX, INT32_MIN, 0xEF},
+        {17, -15, 0x00},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.nLevel1) + "/" + std::to_string(c.nLevel2));
+        uint8_t byCfg[KB_CFG_LEN] = {};
+        set.Led[12].nLevel1 = c.nLevel1;
+        set.Led[12].nLevel2 = c.nLevel2;
+        Kb816SetLighting(kb, set, false, byCfg);
+        EXPECT_EQ(byCfg[8 + 18 + 25], c.byExpected);
+    }
+
+    uint8_t byCfg[KB_CFG_LEN] = {};
+    set.nKbLedEffect = INT32_MAX;
+    set.wColorGroup = 1;
+    kb.EffectBase = 1;
+    kb.StartGp = INT32_MAX;
+    Kb816SetLighting(kb, set, false, byCfg);
+    EXPECT_EQ(byCfg[8 + 5], 0x00); // 0x7FFFFFFF + 1, its low byte
+    EXPECT_EQ(byCfg[8 + 6], 0x00); // 1 + 0x7FFFFFFF, its low byte
+    kb.EffectOffset = INT32_MAX;
+    kb.LedModeSelectOffset = INT32_MAX;
+    std::fill(std::begin(byCfg), std::end(byCfg), 0);
+    Kb816SetLighting(kb, set, false, byCfg);
+    EXPECT_TRUE(m_log.Has("LedModeSelectOffset 2147483647 outside the lighting block"));
+    EXPECT_TRUE(m_log.Has("effect 0 does not fit at offset 2147483647"));
+    EXPECT_EQ(byCfg[8 + 62], 0x5A);
 }
 
 } // namespace

@@ -201,3 +201,29 @@ TEST_F(CSimTest, NotificationsReachEveryOpenReader) {
 }
 
 } // namespace
+
+// Ids that are no USB ids (a hand-made record; loading turns them into 0 with a message) or
+// 0 (not configured) give no simulated device and never an exception; the other families
+// are still simulated.
+TEST_F(CSimTest, FamiliesWithoutUsableIdsAreNotSimulated) {
+    const std::vector<std::pair<std::function<void(CGlobalVar&)>, std::vector<std::string>>> cases =
+        {
+            {[](CGlobalVar& v) { v.Dev.Pad.VID = 0x10000; }, {"mouse", "keyboard"}},
+            {[](CGlobalVar& v) { v.Dev.Pad.PID = -1; }, {"mouse", "keyboard"}},
+            {[](CGlobalVar& v) { v.Dev.Pad.PID = 0; }, {"mouse", "keyboard"}},
+            {[](CGlobalVar& v) { v.Dev.Kb.VID = INT32_MIN; }, {"mouse", "pad"}},
+            {[](CGlobalVar& v) { v.Dev.Kb.PID = INT32_MAX; }, {"mouse", "pad"}},
+            {[](CGlobalVar& v) { v.Dev.Ms.VID = 0x12345; }, {"keyboard", "pad"}},
+            {[](CGlobalVar& v) { v.Dev.Ms.PID = 0x10000; }, {"keyboard", "pad"}},
+            {[](CGlobalVar& v) { v.Dev.Ms.VID = 0; }, {"keyboard", "pad"}},
+            {[](CGlobalVar& v) { v.Dev.Ms.PID = 0xFFFF; }, {"mouse", "keyboard", "pad"}},
+        };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        auto pVar = std::make_unique<CGlobalVar>(*m_pVar);
+        cases[i].first(*pVar);
+        m_backend.DetachAll();
+        EXPECT_NO_THROW(AttachInstallationDevices(*pVar, m_backend));
+        EXPECT_EQ(Names(), cases[i].second);
+    }
+}
