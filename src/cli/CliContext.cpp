@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "config/GlobalVar.h"
 #include "config/Startup.h"
@@ -17,6 +18,11 @@ void RequireDir(const std::string& strOption, const std::string& strDir) {
             strDir.c_str());
     throw CCliExit{2};
 }
+std::string Absolute(const std::string& strDir) {
+    std::error_code ec;
+    const std::filesystem::path path = std::filesystem::absolute(strDir, ec);
+    return ec ? strDir : path.lexically_normal().string();
+}
 } // namespace
 
 void CCliContext::LoadInstallation() {
@@ -25,12 +31,14 @@ void CCliContext::LoadInstallation() {
     RequireDir("--program-dir", strProgramDir);
     RequireDir("--data-dir", strDataDir);
     RequireDir("--desktop-dir", strDesktopDir);
+    // Folders named relative to where velkinctl was started; the program's files name them
+    // in full (the control socket, the lock's messages, the kept files).
     if (!strProgramDir.empty())
-        Paths::SetProgramDirOverride(strProgramDir);
+        Paths::SetProgramDirOverride(Absolute(strProgramDir));
     if (!strDataDir.empty())
-        Paths::SetLocalAppDataOverride(strDataDir);
+        Paths::SetLocalAppDataOverride(Absolute(strDataDir));
     if (!strDesktopDir.empty())
-        Paths::SetDesktopOverride(strDesktopDir);
+        Paths::SetDesktopOverride(Absolute(strDesktopDir));
     SetMessageBoxSink(&msgSink);
     if (!LoadConfiguration(DefaultStartupDirs(), gVar, MacroLimits)) {
         // Loading says why in its last box when it can; else the program directory was not

@@ -13,6 +13,7 @@
 
 #include "platform/FileLookup.h"
 #include "storage/MacroRecord.h"
+#include "support/PngSamples.h"
 #include "support/TestDirs.h"
 
 namespace {
@@ -196,6 +197,9 @@ TEST_F(CommandLineTest, MacroFolderThatCannotBeMadeIsNamed) {
 
 TEST(CommandLine, CheckListsHexadecimalItemsWrittenWithAPrefix) {
     CTempDir prog, data;
+    // The images the window needs, so that only the numbers are problems.
+    for (const char* pszImage : {"skins/main_nr.png", "skins/pad_nr.png"})
+        prog.Write(pszImage, PngSamples::Rgba(4, 4));
     prog.Write("cfg.ini", "[OPT]\nappdir=X\nMacProtocol=1\nPadFw=40\n"
                           "[PAD]\nVID=0x258A\nPID=0x00A0\nLedParam=2,0x3,3\nPSD=0x40,01\n");
     CRun r = RunCtl("--program-dir " + prog.Path() + " --data-dir " + data.Path() + " check");
