@@ -13,6 +13,7 @@
 #include "cli/CtlSocket.h"
 #include "config/GlobalVar.h"
 #include "config/Log.h"
+#include "platform/PeerCred.h"
 #include "platform/RuntimeDir.h"
 
 namespace {
@@ -22,13 +23,6 @@ constexpr int kAnswerMs = 600000;
 constexpr int kDrainMs = 50;
 // How often a command waiting for the window's open dialog looks again.
 constexpr int kDialogPollMs = 100;
-
-bool PeerIsUs(qintptr fd) {
-    ucred cred{};
-    socklen_t nLen = sizeof cred;
-    return getsockopt(static_cast<int>(fd), SOL_SOCKET, SO_PEERCRED, &cred, &nLen) == 0 &&
-           cred.uid == getuid();
-}
 
 void Send(QLocalSocket* pSocket, ECtlKind eKind, const std::string& str) {
     if (!pSocket || pSocket->state() != QLocalSocket::ConnectedState)
@@ -83,7 +77,7 @@ bool CCtlServer::Listen(std::string& strError) {
 
 void CCtlServer::OnNewConnection() {
     while (QLocalSocket* pSocket = m_server.nextPendingConnection()) {
-        if (!PeerIsUs(pSocket->socketDescriptor())) {
+        if (!PeerCred::IsSameUser(static_cast<int>(pSocket->socketDescriptor()))) {
             LogPrint("Control socket: a connection of another user was dropped");
             pSocket->abort();
             pSocket->deleteLater();

@@ -11,6 +11,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "platform/PeerCred.h"
 #include "platform/RuntimeDir.h"
 
 namespace {
@@ -64,12 +65,6 @@ bool SendAll(int fd, const std::string& str) {
     return true;
 }
 
-bool PeerIsUs(int fd) {
-    ucred cred{};
-    socklen_t nLen = sizeof cred;
-    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &nLen) == 0 && cred.uid == getuid();
-}
-
 void Write(FILE* pFile, const std::string& str) {
     std::fwrite(str.data(), 1, str.size(), pFile);
     std::fflush(pFile);
@@ -120,7 +115,7 @@ ECtlForward ForwardToProgram(const std::string& strPath, const CCtlRequest& req,
     CFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (fd.Get() < 0 || connect(fd.Get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
         return ECtlForward::NoProgram; // left behind by a program that ended
-    if (!PeerIsUs(fd.Get())) {
+    if (!PeerCred::IsSameUser(fd.Get())) {
         strWhy = "the program at " + strPath + " runs as another user; it is not used";
         return ECtlForward::NoProgram;
     }

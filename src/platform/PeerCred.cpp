@@ -10,7 +10,7 @@ bool IsSameUser(int fd) {
     socklen_t nLen = sizeof cred;
     if (fd < 0 || getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &nLen) != 0 || nLen != sizeof cred)
         return false;
-    return cred.uid == getuid() || cred.uid == 0;
+    return cred.uid == getuid();
 }
 
 } // namespace PeerCred

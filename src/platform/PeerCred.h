@@ -2,6 +2,6 @@
 // Who is at the other end of a local socket.
 namespace PeerCred {
 // True when the process at the other end of the connected local socket fd runs as this
-// user (or as root, who can enter any folder anyway).
+// user.
 bool IsSameUser(int fd);
 } // namespace PeerCred
