@@ -153,8 +153,9 @@ TEST_F(SingleInstanceTest, SocketOrFolderOfAnotherUserIsNeverTrusted) {
         CForeignListener foreign(SocketPath());
         ASSERT_TRUE(foreign.m_bOk);
         ASSERT_EQ(lchown(SocketPath().c_str(), 65534, 65534), 0);
-        if (c.bForeignFolder)
+        if (c.bForeignFolder) {
             ASSERT_EQ(chown(strFolder.c_str(), 65534, 65534), 0);
+        }
         const int nLaunches = Count(Log(), "Launch ");
         QProcess* p = Start();
         ASSERT_TRUE(WaitForLog("Launch ", nLaunches + 1));
