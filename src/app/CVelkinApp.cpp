@@ -4,7 +4,6 @@
 #include <QWidget>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 #include "app/CtlServer.h"
 #include "app/GuiMessageBox.h"
@@ -18,8 +17,6 @@
 #include "panels/PadPanels.h"
 #include "platform/FileLookup.h"
 #include "platform/MessageBox.h"
-#include "storage/ProfileId.h"
-#include "storage/StaleTemps.h"
 #include "storage/StoreLock.h"
 #include "widgets/SkinImage.h"
 #include "widgets/UiFont.h"
@@ -138,9 +135,6 @@ int CVelkinApp::Run() {
             LogPrint("Simulation control socket: %s", strError.c_str());
     }
 
-    // Saves killed half-way may have left temporaries; this copy owns the folders now.
-    ClearStaleSaveTemps(gVar);
-
     m_uiFont = CreateUiFont(gVar);
     SetUiFont(m_uiFont.font);
     QApplication::setFont(m_uiFont.font);
@@ -190,26 +184,21 @@ int CVelkinApp::Run() {
 }
 
 bool CVelkinApp::LockStore() {
-    const std::string strDir = gVar.szUserDataDir;
-    UseIdLedger(strDir);
-    auto pLock = std::make_unique<CStoreLock>(strDir);
-    std::string strError;
-    if (pLock->Lock(kStoreLockWaitMs, strError)) {
-        m_pStoreLock = std::move(pLock);
+    CStoreClaim claim = ClaimStore(gVar, kStoreLockWaitMs);
+    if (claim.Held()) {
+        m_pStoreLock = std::move(claim.pLock);
         return true;
     }
-    if (!strError.empty() && access(strDir.c_str(), W_OK) != 0) {
+    if (claim.bReadOnlyFolder) {
         // Nobody here can change a store in a folder this user cannot write; the window
         // tells at the first save that its changes cannot be kept.
-        LogPrint("Store lock: %s", strError.c_str());
+        LogPrint("Store lock: %s", claim.strLockError.c_str());
         return true;
     }
-    const int nPid = pLock->HolderPid();
-    const std::string strWhy = !strError.empty() ? strError
-                                                 : "The profiles in " + strDir + " are in use by " +
-                                                       (nPid > 0 ? "process " + std::to_string(nPid)
-                                                                 : std::string("another process")) +
-                                                       ".";
+    const std::string strWhy = !claim.strLockError.empty()
+                                   ? claim.strLockError
+                                   : "The profiles in " + gVar.szUserDataDir + " are in use by " +
+                                         claim.HolderText() + ".";
     LogPrint("Store lock: %s", strWhy.c_str());
     // Going on would overwrite the holder's work with what this copy read.
     PlatformMessageBox("Error", strWhy + " The program ends so that it does not overwrite "

@@ -8,7 +8,6 @@
 #include "config/Startup.h"
 #include "platform/FileLookup.h"
 #include "platform/Paths.h"
-#include "storage/StaleTemps.h"
 
 namespace {
 void RequireDir(const std::string& strOption, const std::string& strDir) {
@@ -49,7 +48,6 @@ void CCliContext::LoadInstallation() {
             fprintf(CliErr(), "velkinctl: %s\n", msgSink.m_vEntries.back().strText.c_str());
         throw CCliExit{2};
     }
-    ClearStaleSaveTemps(gVar);
     bLoaded = true;
 }
 

@@ -9,6 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "config/GlobalVar.h"
+#include "storage/ProfileId.h"
+#include "storage/StaleTemps.h"
+
 CStoreLock::CStoreLock(std::string strDir) {
     if (!strDir.empty() && strDir.back() != '/')
         strDir += '/';
@@ -61,8 +65,11 @@ bool CStoreLock::TryLock(std::string& strError) {
     return true;
 }
 
-bool CStoreLock::Lock(int nTimeoutMs, std::string& strError) {
+bool CStoreLock::Lock(int nTimeoutMs, std::string& strError,
+                      const std::function<void()>& fnWhileHeld) {
     for (int nWaited = 0;; nWaited += 20) {
+        if (fnWhileHeld)
+            fnWhileHeld();
         if (TryLock(strError))
             return true;
         if (!strError.empty() || nWaited >= nTimeoutMs)
@@ -88,4 +95,27 @@ int CStoreLock::HolderPid() const {
     if (pread(m_fd, sz, sizeof sz - 1, 0) <= 0)
         return 0;
     return std::atoi(sz);
+}
+
+std::string CStoreClaim::HolderText() const {
+    return nHolderPid > 0 ? "process " + std::to_string(nHolderPid) : "another process";
+}
+
+CStoreClaim ClaimStore(const CGlobalVar& var, int nWaitMs,
+                       const std::function<void()>& fnWhileHeld) {
+    CStoreClaim claim;
+    const std::string& strDir = var.szUserDataDir;
+    UseIdLedger(strDir);
+    auto pLock = std::make_unique<CStoreLock>(strDir);
+    if (pLock->Lock(nWaitMs, claim.strLockError, fnWhileHeld)) {
+        claim.pLock = std::move(pLock);
+        // This process owns the folders now: what a killed save left there is nobody's.
+        ClearStaleSaveTemps(var);
+        return claim;
+    }
+    if (!claim.strLockError.empty())
+        claim.bReadOnlyFolder = access(strDir.c_str(), W_OK) != 0;
+    else
+        claim.nHolderPid = pLock->HolderPid();
+    return claim;
 }
