@@ -52,20 +52,15 @@ bool CCtlServer::Listen(std::string& strError) {
     if (m_strPath.empty())
         return false;
     const QString strName = QString::fromStdString(m_strPath);
-    struct stat st {};
-    if (lstat(m_strPath.c_str(), &st) == 0) {
-        if (!RuntimeDir::IsOwnSocket(m_strPath)) {
-            strError = m_strPath + " is not a socket of this user; it is left alone";
-            return false;
-        }
-        QLocalSocket probe;
-        probe.connectToServer(strName);
-        if (probe.waitForConnected(500)) {
-            strError = "another program already answers on " + m_strPath;
-            return false;
-        }
-        // Left behind by a program that ended without removing it.
-        QLocalServer::removeServer(strName);
+    switch (RuntimeDir::PrepareListen(m_strPath)) {
+    case RuntimeDir::EListenPlace::NotOwn:
+        strError = m_strPath + " is not a socket of this user; it is left alone";
+        return false;
+    case RuntimeDir::EListenPlace::Answered:
+        strError = "another program already answers on " + m_strPath;
+        return false;
+    case RuntimeDir::EListenPlace::Free:
+        break; // nothing there, or left behind by a program that ended
     }
     if (!m_server.listen(strName)) {
         strError = "cannot listen on " + m_strPath + ": " + m_server.errorString().toStdString();

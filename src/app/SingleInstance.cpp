@@ -61,20 +61,19 @@ bool CSingleInstance::Listen() {
     if (m_strName.isEmpty())
         return false;
     const std::string strPath = m_strName.toStdString();
-    m_server.setSocketOptions(QLocalServer::UserAccessOption);
-    if (m_server.listen(m_strName))
-        return true;
-    if (m_server.serverError() != QAbstractSocket::AddressInUseError) {
-        m_strProblem = "cannot listen on " + strPath + ": " + m_server.errorString().toStdString();
-        return false;
-    }
-    // Nobody answered on it (HandOverToRunningCopy failed), so it is a stale socket; only
-    // our own is removed.
-    if (!RuntimeDir::IsOwnSocket(strPath)) {
+    // Nobody answered on it (HandOverToRunningCopy failed), so a socket of ours there is
+    // stale; anything else is left alone.
+    switch (RuntimeDir::PrepareListen(strPath)) {
+    case RuntimeDir::EListenPlace::NotOwn:
         m_strProblem = strPath + " is taken by something that is not this user's socket";
         return false;
+    case RuntimeDir::EListenPlace::Answered:
+        m_strProblem = "another copy answers on " + strPath;
+        return false;
+    case RuntimeDir::EListenPlace::Free:
+        break;
     }
-    QLocalServer::removeServer(m_strName);
+    m_server.setSocketOptions(QLocalServer::UserAccessOption);
     if (m_server.listen(m_strName))
         return true;
     m_strProblem = "cannot listen on " + strPath + ": " + m_server.errorString().toStdString();

@@ -1,9 +1,6 @@
 // The hand-over of a command to the running program: found by the control socket of the
 // installation and data folder the configuration has loaded.
 #include <cstdio>
-#include <cstring>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include "cli/CliSession.h"
@@ -22,19 +19,13 @@ std::string CurrentDir() {
 }
 // Whether a program of this user accepts connections on the socket.
 bool ProgramListens(const std::string& strPath) {
-    if (!RuntimeDir::IsOwnSocket(strPath))
-        return false;
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    if (strPath.size() >= sizeof addr.sun_path)
-        return false;
-    std::memcpy(addr.sun_path, strPath.c_str(), strPath.size() + 1);
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    RuntimeDir::EConnect eWhy = RuntimeDir::EConnect::Missing;
+    int nErr = 0;
+    const int fd = RuntimeDir::ConnectOwn(strPath, eWhy, nErr);
     if (fd < 0)
         return false;
-    const bool bListens = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
     close(fd);
-    return bListens;
+    return true;
 }
 } // namespace
 

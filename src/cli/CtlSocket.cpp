@@ -11,7 +11,6 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "platform/PeerCred.h"
 #include "platform/RuntimeDir.h"
 
 namespace {
@@ -99,25 +98,21 @@ std::string CtlSocketPath(const std::string& strProgramDir, const std::string& s
 ECtlForward ForwardToProgram(const std::string& strPath, const CCtlRequest& req, int& nStatus,
                              std::string& strWhy) {
     strWhy.clear();
-    if (access(strPath.c_str(), F_OK) != 0)
-        return ECtlForward::NoProgram;
-    if (!RuntimeDir::IsOwnSocket(strPath)) {
+    RuntimeDir::EConnect eWhy = RuntimeDir::EConnect::Missing;
+    int nErr = 0;
+    CFd fd(RuntimeDir::ConnectOwn(strPath, eWhy, nErr));
+    switch (eWhy) {
+    case RuntimeDir::EConnect::NotOwn:
         strWhy = strPath + " is not a socket of this user; it is not used";
         return ECtlForward::NoProgram;
-    }
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    if (strPath.size() >= sizeof addr.sun_path) {
-        strWhy = strPath + " is too long a socket name";
-        return ECtlForward::NoProgram;
-    }
-    std::memcpy(addr.sun_path, strPath.c_str(), strPath.size() + 1);
-    CFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (fd.Get() < 0 || connect(fd.Get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
-        return ECtlForward::NoProgram; // left behind by a program that ended
-    if (!PeerCred::IsSameUser(fd.Get())) {
+    case RuntimeDir::EConnect::OtherPeer:
         strWhy = "the program at " + strPath + " runs as another user; it is not used";
         return ECtlForward::NoProgram;
+    case RuntimeDir::EConnect::Missing:
+    case RuntimeDir::EConnect::NoAnswer:
+        return ECtlForward::NoProgram; // none, or left behind by a program that ended
+    case RuntimeDir::EConnect::Connected:
+        break;
     }
     if (!SendAll(fd.Get(), EncodeCtlRequest(req))) {
         strWhy = "the running program did not take the command";

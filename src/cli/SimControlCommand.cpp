@@ -13,8 +13,6 @@
 
 #include "cli/CliContext.h"
 #include "device/sim/SimControl.h"
-#include "platform/FileLookup.h"
-#include "platform/PeerCred.h"
 #include "platform/RuntimeDir.h"
 
 namespace {
@@ -28,7 +26,7 @@ struct CSimControlOptions {
 
 CSimControlOptions g_simOpt;
 
-void Fail(const std::string& s, int nCode) {
+[[noreturn]] void Fail(const std::string& s, int nCode) {
     std::fprintf(stderr, "velkinctl: %s\n", s.c_str());
     throw CCliExit{nCode};
 }
@@ -44,27 +42,23 @@ void RunSimControl() {
         RuntimeDir::Private(strWhy);
         Fail("no private folder for the control socket: " + strWhy, 2);
     }
-    // Commands go only to a socket of this user; another user's could answer anything.
-    if (FileLookup::Exists(strPath) && !RuntimeDir::IsOwnSocket(strPath))
+    // Commands go only to a socket of this user answered by this user; another user's could
+    // answer anything.
+    RuntimeDir::EConnect eWhy = RuntimeDir::EConnect::Missing;
+    int nErr = 0;
+    const int fd = RuntimeDir::ConnectOwn(strPath, eWhy, nErr);
+    switch (eWhy) {
+    case RuntimeDir::EConnect::NotOwn:
         Fail(strPath + " is not a socket of this user; nothing was sent", 2);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    if (strPath.size() >= sizeof addr.sun_path)
-        Fail("socket path too long: " + strPath, 2);
-    std::memcpy(addr.sun_path, strPath.c_str(), strPath.size() + 1);
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        Fail(std::string("socket: ") + std::strerror(errno), 2);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        int nErr = errno;
-        close(fd);
+    case RuntimeDir::EConnect::OtherPeer:
+        Fail(strPath + " is answered by another user; nothing was sent", 2);
+    case RuntimeDir::EConnect::Missing:
+    case RuntimeDir::EConnect::NoAnswer:
         Fail("no simulation session on " + strPath + " (" + std::strerror(nErr) +
                  "); start the program with --simulate",
              2);
-    }
-    if (!PeerCred::IsSameUser(fd)) {
-        close(fd);
-        Fail(strPath + " is answered by another user; nothing was sent", 2);
+    case RuntimeDir::EConnect::Connected:
+        break;
     }
     strLine += '\n';
     size_t nSent = 0;

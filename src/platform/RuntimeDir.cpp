@@ -3,8 +3,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include "platform/PeerCred.h"
 
 namespace {
 std::string BaseDir(bool& bShared) {
@@ -60,6 +64,64 @@ std::string Private(std::string& strError) {
 bool IsOwnSocket(const std::string& strPath) {
     struct stat st;
     return lstat(strPath.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == getuid();
+}
+
+int ConnectOwn(const std::string& strPath, EConnect& eWhy, int& nErr) {
+    nErr = 0;
+    struct stat st;
+    if (lstat(strPath.c_str(), &st) != 0) {
+        nErr = errno;
+        eWhy = EConnect::Missing;
+        return -1;
+    }
+    if (!IsOwnSocket(strPath)) {
+        eWhy = EConnect::NotOwn;
+        return -1;
+    }
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (strPath.size() >= sizeof addr.sun_path) {
+        nErr = ENAMETOOLONG;
+        eWhy = EConnect::NoAnswer;
+        return -1;
+    }
+    std::memcpy(addr.sun_path, strPath.c_str(), strPath.size() + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        nErr = errno;
+        if (fd >= 0)
+            close(fd);
+        eWhy = EConnect::NoAnswer;
+        return -1;
+    }
+    if (!PeerCred::IsSameUser(fd)) {
+        close(fd);
+        eWhy = EConnect::OtherPeer;
+        return -1;
+    }
+    eWhy = EConnect::Connected;
+    return fd;
+}
+
+EListenPlace PrepareListen(const std::string& strPath) {
+    EConnect eWhy = EConnect::Missing;
+    int nErr = 0;
+    const int fd = ConnectOwn(strPath, eWhy, nErr);
+    if (fd >= 0)
+        close(fd);
+    switch (eWhy) {
+    case EConnect::Missing:
+        return EListenPlace::Free;
+    case EConnect::NotOwn:
+    case EConnect::OtherPeer: // our file, another user's process: not ours to take over
+        return EListenPlace::NotOwn;
+    case EConnect::NoAnswer:
+        unlink(strPath.c_str()); // ours, and its process has ended
+        return EListenPlace::Free;
+    case EConnect::Connected:
+        break;
+    }
+    return EListenPlace::Answered;
 }
 
 } // namespace RuntimeDir

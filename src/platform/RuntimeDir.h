@@ -12,4 +12,24 @@ namespace RuntimeDir {
 std::string Private(std::string& strError);
 // Whether strPath is a socket owned by this user (lstat: a link to one does not count).
 bool IsOwnSocket(const std::string& strPath);
+
+// Why a connection to a socket of ours was not made.
+enum class EConnect {
+    Connected,
+    Missing,   // nothing there
+    NotOwn,    // something there that is not this user's socket: never talked to
+    NoAnswer,  // our socket, but nobody listens (left by a process that ended); nErr says how
+    OtherPeer, // answered by a process of another user
+};
+// Connects to strPath when it is a socket of this user answered by a process of this user:
+// the connected descriptor (close-on-exec), else -1 with eWhy (and nErr for NoAnswer).
+int ConnectOwn(const std::string& strPath, EConnect& eWhy, int& nErr);
+
+// What stands where a socket of this user is to listen.
+enum class EListenPlace {
+    Free,     // nothing, or a socket of ours nobody answers on any more (then removed)
+    NotOwn,   // something that is not this user's socket: left alone, not listened on
+    Answered, // a process of this user listens there already
+};
+EListenPlace PrepareListen(const std::string& strPath);
 } // namespace RuntimeDir

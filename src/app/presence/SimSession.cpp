@@ -8,7 +8,6 @@
 #include "device/hid/HidBackend.h"
 #include "device/sim/SimControl.h"
 #include "device/sim/SimInstallation.h"
-#include "platform/FileLookup.h"
 #include "platform/PeerCred.h"
 #include "platform/RuntimeDir.h"
 
@@ -49,21 +48,18 @@ bool CSimSession::StartControl(std::string& strError, const std::string& strPath
         return false;
     }
     const QString qsPath = QString::fromStdString(strFull);
-    // Only a socket of this user is talked to or replaced.
-    if (FileLookup::Exists(strFull) && !RuntimeDir::IsOwnSocket(strFull)) {
+    // Only a socket of this user is talked to or replaced; one nobody answers on is left
+    // from a session that ended abruptly.
+    switch (RuntimeDir::PrepareListen(strFull)) {
+    case RuntimeDir::EListenPlace::NotOwn:
         strError = strFull + " is not a socket of this user; not used";
         return false;
+    case RuntimeDir::EListenPlace::Answered:
+        strError = "another simulation session listens on " + strFull;
+        return false;
+    case RuntimeDir::EListenPlace::Free:
+        break;
     }
-    {
-        // A socket file nobody answers on is left from a session that ended abruptly.
-        QLocalSocket probe;
-        probe.connectToServer(qsPath);
-        if (probe.waitForConnected(200)) {
-            strError = "another simulation session listens on " + qsPath.toStdString();
-            return false;
-        }
-    }
-    QLocalServer::removeServer(qsPath);
     m_pServer = std::make_unique<QLocalServer>();
     m_pServer->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_pServer->listen(qsPath)) {
