@@ -82,6 +82,19 @@ std::string Resolve(const std::string& dir, const std::string& rel) {
     return strCur;
 }
 
+int OpenLockFile(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
 int OpenRegular(const std::string& path, std::string* pstrWhy) {
     auto Refused = [](const struct stat& st) { return S_ISDIR(st.st_mode) ? EISDIR : EINVAL; };
     // Looked at before it is opened: opening a device node alone can have effects (a serial

@@ -31,6 +31,10 @@ inline constexpr size_t READ_ALL_CAP = 64u * 1024 * 1024;
 // with errno set: the system's reason, EISDIR for a folder, EINVAL for a FIFO, device node
 // or socket. pstrWhy, when given, receives the reason as text (see ErrorText).
 int OpenRegular(const std::string& path, std::string* pstrWhy = nullptr);
+// Opens (creating it, mode 0600) a small file a process locks and rewrites in place (a lock
+// file, a ledger): read and write, never through a link, never blocking; -1 with errno when
+// it cannot be opened, EINVAL when something other than a regular file stands there.
+int OpenLockFile(const std::string& path);
 // Reads a whole regular file of at most nMaxBytes. nullopt when it cannot be opened or read
 // or is larger: errno is then set (EFBIG when larger) and pstrWhy receives the reason.
 std::optional<std::vector<uint8_t>>

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <mutex>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
+
+#include "platform/FileLookup.h"
 
 uint32_t ProfileIdFromTime(const LocalTime& t) {
     uint32_t h = static_cast<uint32_t>(t.nHour) & 15;
@@ -83,14 +83,9 @@ public:
     explicit CLedger(const std::string& strPath) {
         if (strPath.empty())
             return;
-        m_fd = open(strPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+        m_fd = FileLookup::OpenLockFile(strPath);
         if (m_fd < 0)
             return;
-        struct stat st;
-        if (fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            Close();
-            return;
-        }
         // Held only for the moment one id takes; a holder that keeps it longer is not
         // waited for beyond a second.
         for (int n = 0; flock(m_fd, LOCK_EX | LOCK_NB) != 0; ++n) {

@@ -4,12 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "config/GlobalVar.h"
+#include "platform/FileLookup.h"
 #include "storage/ProfileId.h"
 #include "storage/StaleTemps.h"
 
@@ -30,16 +29,10 @@ bool CStoreLock::Open(std::string& strError) {
         return true;
     // Not followed through a link, and never a FIFO or device someone put there: the open
     // must not block and the lock must be on a file of this folder.
-    m_fd = open(m_strPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    m_fd = FileLookup::OpenLockFile(m_strPath);
     if (m_fd < 0) {
-        strError = "cannot open " + m_strPath + ": " + std::strerror(errno);
-        return false;
-    }
-    struct stat st;
-    if (fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        strError = "cannot use " + m_strPath + ": not a regular file";
-        close(m_fd);
-        m_fd = -1;
+        strError = errno == EINVAL ? "cannot use " + m_strPath + ": not a regular file"
+                                   : "cannot open " + m_strPath + ": " + std::strerror(errno);
         return false;
     }
     return true;
