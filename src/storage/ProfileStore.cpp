@@ -69,6 +69,7 @@ int CProList::Load(bool bKeepAside) {
     RememberDisk(EDisk::Unknown);
     std::string strPath = ProFilePath();
     std::vector<uint8_t> vBuf(PRO_FILE_SIZE, 0);
+    std::vector<Profile> vRecords; // the valid slots, in file order
     // One byte more than a store holds, so that a longer file is told as a wrong size; a
     // FIFO or device in its place is refused at once.
     std::string strWhy;
@@ -88,26 +89,12 @@ int CProList::Load(bool bKeepAside) {
         if (data->size() != PRO_FILE_SIZE) {
             LogPrint("Profile has wrong size");
             bUsable = false;
+        } else if (!ReadStoreRecords(*data, vRecords)) {
+            // Non-zero bytes without one valid slot are not a store this program wrote.
+            LogPrint("Profile file holds no valid profile");
+            bUsable = false;
         } else {
             vBuf = std::move(*data);
-        }
-        if (bUsable) {
-            // Non-zero bytes without one valid slot are not a store this program wrote.
-            bool bAnyValid = false, bAnyByte = false;
-            for (int i = 0; i < PROFILE_FILE_SLOTS; ++i) {
-                Profile slot;
-                std::memcpy(&slot, vBuf.data() + i * sizeof(Profile), sizeof(Profile));
-                bAnyValid = bAnyValid || IsProfileValid(slot);
-            }
-            for (uint8_t by : vBuf)
-                if (by != 0) {
-                    bAnyByte = true;
-                    break;
-                }
-            if (!bAnyValid && bAnyByte) {
-                LogPrint("Profile file holds no valid profile");
-                bUsable = false;
-            }
         }
         if (!bUsable) {
             if (bKeepAside)
@@ -118,18 +105,12 @@ int CProList::Load(bool bKeepAside) {
 
     m_pCur = nullptr;
     m_List.Clear();
-    int nValid = 0;
-    for (int i = 0; i < PROFILE_FILE_SLOTS; ++i) {
-        auto pSlot = std::make_unique<Profile>();
-        std::memcpy(pSlot.get(), vBuf.data() + i * sizeof(Profile), sizeof(Profile));
-        if (!IsProfileValid(*pSlot))
-            continue;
-        ++nValid;
-        m_List.AddCopy(*pSlot);
-    }
+    for (const Profile& p : vRecords)
+        m_List.AddCopy(p);
     if (m_eDisk != EDisk::Absent)
         RememberDisk(EDisk::Known, &vBuf);
-    return nValid;
+    // Slots in use, also one whose copy could not be made.
+    return int(vRecords.size());
 }
 
 void CProList::RememberDisk(EDisk e, const std::vector<uint8_t>* pBytes) {
