@@ -1,8 +1,5 @@
 #include "config/PngCheck.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -12,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include "platform/FileLookup.h"
 
 namespace {
 
@@ -330,44 +329,20 @@ std::optional<PngSize> CheckPngImage(const void* pData, size_t nLen, std::string
 }
 
 std::optional<PngSize> CheckPngFile(const std::string& strPath, std::string& strProblem) {
-    // Not blocking: a FIFO or a device in place of an image must not stop the check.
-    const int fd = open(strPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        strProblem = errno == ENOENT
-                         ? "it is missing"
-                         : std::string("it cannot be read (") + std::strerror(errno) + ")";
+    // Read as every file from outside is: a FIFO or a device in place of an image must not
+    // stop the check, nor an endless file exhaust it.
+    const auto data = FileLookup::ReadAll(strPath, PNG_FILE_BYTES_MAX);
+    if (!data) {
+        const int nErr = errno;
+        if (nErr == ENOENT)
+            strProblem = "it is missing";
+        else if (nErr == EINVAL || nErr == EISDIR)
+            strProblem = "it is no regular file";
+        else if (nErr == EFBIG)
+            strProblem = Printf("it is larger than %zu MB", PNG_FILE_BYTES_MAX >> 20);
+        else
+            strProblem = std::string("it cannot be read (") + std::strerror(nErr) + ")";
         return std::nullopt;
     }
-    struct stat st {};
-    std::vector<uint8_t> v;
-    bool bRead = fstat(fd, &st) == 0;
-    if (bRead && !S_ISREG(st.st_mode)) {
-        close(fd);
-        strProblem = "it is no regular file";
-        return std::nullopt;
-    }
-    if (bRead && uint64_t(st.st_size) > PNG_FILE_BYTES_MAX) {
-        close(fd);
-        strProblem = Printf("it is larger than %zu MB", PNG_FILE_BYTES_MAX >> 20);
-        return std::nullopt;
-    }
-    if (bRead) {
-        v.resize(size_t(st.st_size));
-        size_t nDone = 0;
-        while (nDone < v.size()) {
-            const ssize_t n = read(fd, v.data() + nDone, v.size() - nDone);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            nDone += size_t(n);
-        }
-        v.resize(nDone);
-    }
-    close(fd);
-    if (!bRead) {
-        strProblem = "it cannot be read";
-        return std::nullopt;
-    }
-    return CheckPngImage(v.data(), v.size(), strProblem);
+    return CheckPngImage(data->data(), data->size(), strProblem);
 }
