@@ -26,6 +26,7 @@
 #include "device/models/ApplyThread.h"
 #include "device/models/DeviceFamily.h"
 #include "device/models/HidDev.h"
+#include "session/MouseKeys.h"
 #include "session/SessionUi.h"
 #include "storage/MacroStore.h"
 #include "storage/ProfileStore.h"
@@ -43,6 +44,7 @@ enum class ESessionChange {
     KeySet,         // the key set to show in mode 1 changed (nValue = key set 0..2)
     DeviceState,    // the device's mode or active levels changed
     ApplyDone,      // an apply ended and its outcome was shown (nValue = family)
+    MouseKeys,      // a mouse button's function changed (nValue = button, -1 several)
 };
 
 struct CSessionChange {
@@ -184,6 +186,22 @@ public:
     void SwitchKeySet(int nKeySet);
     // After an apply: the mode the mouse reads back becomes the profile's (logged).
     void ReadBackMode();
+
+    // ---- Mouse buttons of the current profile's current mode (MouseKeys.h).
+    // Completes the menu choice dwWord for button nButton (0-based), asking inputs for what
+    // the entry needs, and assigns it (AssignMouseKey).
+    CKeyEditResult ChooseMouseKey(uint32_t dwWord, int nButton, ISessionUi& ui,
+                                  IMouseKeyInputs& inputs);
+    // Assigns a prepared KeyAssign to button nButton of the mode's current key set: the last
+    // left click stays, the macro buffers of the three modes suffice, the matrix index comes
+    // from the default table, the mode switch goes into modes 1 and 2 (and leaves both).
+    CKeyEditResult AssignMouseKey(int nButton, const KeyAssign& key, ISessionUi& ui);
+    // The key panel's key-set button s: stored as the mode's key set where the firmware
+    // keeps it there (pbStored), and the apply it asks for (3 with gun keys, else 1).
+    CKeyEditResult SelectMouseKeySet(int nKeySet, bool* pbStored = nullptr);
+    // The apply an edit asked for, when [OPT] ApplyNow is set (no progress window). False
+    // when nothing was requested.
+    bool ApplyNow(int nFamily, int nFlag);
 
     // ---- Apply and reset.
     // Gun keys of mode 1 in their key set need the preset-switch key beside them while the

@@ -143,7 +143,8 @@ void CDev8948::AssignBuffers(const MsSettings& ms, int nModes, MsMacroAreas& are
                 LogPrint("Key[%d][%d] Set To Macro 0x%08x, Macro_Buffer_ID=%d", m, i, pMac->dwId,
                          pMac->byBufferId);
                 LogPrint("Macro Name= %s", MacroName(*pMac).c_str());
-                const int nPos = kf.nMatrixInx - 1;
+                // A stored position comes from a file: INT_MIN must not overflow on the way.
+                const int64_t nPos = int64_t(kf.nMatrixInx) - 1;
                 if (pMac->byBufferId == 0) {
                     int& nCount = bBullet ? areas.nBullets : areas.nMacros;
                     const int nMax = bBullet ? nBulletMax : nMacroMax;

@@ -2,6 +2,7 @@
 // ordinary and bullet macros, the macro-buffer limits, and the lighting layouts.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "Dev8948Fixture.h"
@@ -251,6 +252,25 @@ TEST_F(CDev8948CodesTest, OneMacroInTwoModesIsConvertedOnce) {
     EXPECT_EQ(a.nMacros, 1);
     EXPECT_EQ(a.Matrix[0][3], 0x01010170u);
     EXPECT_EQ(a.Matrix[1][4], 0x01010170u);
+}
+
+// A stored profile may carry any matrix position: outside the matrix the macro is still
+// converted but no entry changes, whatever the number (INT_MIN once overflowed).
+TEST_F(CDev8948CodesTest, MacroKeyPositionOutsideTheMatrixChangesNoEntry) {
+    m_macros.Add(MakeMacro(0x10, 0, 1, {{65, 1, 1, 1}}));
+    for (int32_t nInx : {0, -1, INT32_MIN, MS_MATRIX_KEYS + 1, INT32_MAX}) {
+        SCOPED_TRACE(nInx);
+        auto pPro = std::make_unique<Profile>();
+        KeyFun& kf = pPro->Ms.Mode[0].Keys[0][3].Main;
+        kf.dwFun = MakeFun(5, 0);
+        kf.dwMacroId = 0x10;
+        kf.nMatrixInx = nInx;
+        MsMacroAreas a;
+        m_pDev->AssignBuffers(pPro->Ms, 1, a);
+        EXPECT_EQ(a.nMacros, 1);
+        EXPECT_EQ(a.Matrix[0], m_pDev->FillMatrix(pPro->Ms.Mode[0]));
+        m_pDev->ClearBufferIds();
+    }
 }
 
 // Lighting bytes of one general block, by layout.
