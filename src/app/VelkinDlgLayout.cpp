@@ -81,6 +81,10 @@ void CVelkinDlg::CreatePanels() {
     // take the mouse picture's place and their light panels the tab bar's.
     m_pPanels->Create(
         {QPoint(gVar.ptMsMarkDlg.x, gVar.ptMsMarkDlg.y), m_geo.rcKeyPanel, m_geo.ptTab});
+    if (CKeyMsDlg* pKeys = KeyPanel()) {
+        // The dialogs that complete a key choice put the window into its modal state.
+        pKeys->SetModalSink([this](bool bModal) { SetBusy(bModal); });
+    }
 }
 
 template <typename T> T* CVelkinDlg::PanelAt(EPanelSlot eSlot) const {

@@ -1,6 +1,7 @@
 #pragma once
 // The mouse's panels as the main window holds them. Each still shows only its name (and the
 // mouse picture its skin image); the panels themselves come later and take these places.
+#include "panels/KeyMsDlg.h"
 #include "panels/PanelBase.h"
 
 // Mouse picture with the key marks, at [OPT] ptMsMarkDlg.
@@ -16,20 +17,6 @@ public:
 
 private:
     int m_nView = 0;
-};
-
-// Mouse key panel; the window gives it the key-panel region's size.
-class CKeyMsDlg : public CPanelBase {
-public:
-    explicit CKeyMsDlg(QWidget* pParent) : CPanelBase(pParent, "CKeyMsDlg", QSize(240, 290)) {}
-    void SetView(int nView) { m_nView = nView; }
-    int View() const { return m_nView; }
-    void ShowKeySet(int nKeySet) { m_nKeySet = nKeySet; }
-    int KeySet() const { return m_nKeySet; }
-
-private:
-    int m_nView = 0;
-    int m_nKeySet = 0;
 };
 
 // Resolution levels (tab 0).

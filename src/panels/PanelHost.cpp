@@ -18,7 +18,10 @@ const std::vector<CPanelSlotInfo> kTable = {
          return CreateMouseLightPanel(pParent, var.MsFw);
      }},
     {FAMILY_MOUSE, EPanelSlot::MsRate, 3, false, true, true, &Make<CRateDlg>},
-    {FAMILY_MOUSE, EPanelSlot::MsKeys, -1, false, true, false, &Make<CKeyMsDlg>},
+    {FAMILY_MOUSE, EPanelSlot::MsKeys, -1, false, true, false,
+     [](QWidget* pParent, const CGlobalVar& var) -> CPanelBase* {
+         return new CKeyMsDlg(pParent, var);
+     }},
     {FAMILY_MOUSE, EPanelSlot::MsLod, 4, false, true, true,
      [](QWidget* pParent, const CGlobalVar& var) -> CPanelBase* {
          return var.Dev.Ms.ShowLOD ? new CLODDlg(pParent) : nullptr;

@@ -153,7 +153,7 @@ void AddButtons(CGalleryPane* pPane) {
     if (CPngBtn* p = CreatePngBtn(pPane, 300, QPoint(36, 336), "button2_nr.png", "button2_ov.png",
                                   "button2_dn.png", o))
         p->SetCaption("Macros", 36);
-    if (CPngBtn* p = CreatePngBtn(pPane, 301, QPoint(184, 336), "button2_nr.png", "button2_ov.png",
+    if (CPngBtn* p = CreatePngBtn(pPane, 301, QPoint(224, 336), "button2_nr.png", "button2_ov.png",
                                   "button2_dn.png", o)) {
         p->SetCaption("Macros", 36);
         p->ShowPressed(true);

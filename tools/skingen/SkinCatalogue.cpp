@@ -18,11 +18,11 @@ std::vector<SkinImageSpec> SkinFolderImages() {
     using namespace SkinPainters;
     std::vector<SkinImageSpec> v;
     AddStates(v, "button", [](int s) { return Button(QSize(104, 30), s); });
-    AddStates(v, "button2", [](int s) { return Button(QSize(140, 32), s); });
+    AddStates(v, "button2", [](int s) { return Button(QSize(179, 25), s); });
     AddStates(v, "button3", [](int s) { return Button(QSize(96, 30), s); });
     AddStates(v, "combo", [](int s) { return Combo(QSize(150, 28), s); });
     AddStates(v, "Check", [](int s) { return Check(17, s); });
-    AddStates(v, "radio", [](int s) { return Radio(17, s); });
+    AddStates(v, "radio", [](int s) { return Radio(15, s); });
     AddStates(v, "exit", [](int s) { return Glyph(26, s, 'x'); });
     AddStates(v, "min", [](int s) { return Glyph(26, s, '-'); });
     AddStates(v, "tab", [](int s) { return Tab(QSize(120, 32), s); });
@@ -33,6 +33,9 @@ std::vector<SkinImageSpec> SkinFolderImages() {
     v.push_back({"mouse/dpi-bar.png", [] { return Track(QSize(200, 16), false); }});
     v.push_back({"mouse/dpi-bar-ov.png", [] { return Track(QSize(200, 16), true); }});
     v.push_back({"mouse/dpi-thumb.png", [] { return Thumb(18, 0); }});
+    for (int n = 1; n <= 21; ++n)
+        v.push_back({"mouse/number" + std::to_string(n) + ".png",
+                     [n] { return NumberBadge(QSize(26, 27), n); }});
     v.push_back({"mouse/mouse_nr.png", [] { return MousePicture(QSize(360, 380), false, false); }});
     v.push_back({"mouse/mouse_dn.png", [] { return MousePicture(QSize(360, 380), true, false); }});
     v.push_back({"mouse/mouse2_nr.png", [] { return MousePicture(QSize(360, 380), false, true); }});

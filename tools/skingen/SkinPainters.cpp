@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <algorithm>
 
 #include "SkinPalette.h"
 
@@ -166,6 +167,24 @@ QImage Glyph(int nSize, int nState, char cGlyph) {
     } else {
         p.drawLine(QPointF(a, nSize * 0.55), QPointF(b, nSize * 0.55));
     }
+    return img;
+}
+
+QImage NumberBadge(QSize sz, int nNumber) {
+    QImage img = Blank(sz);
+    QPainter p(&img);
+    Smooth(p);
+    const double d = std::min(sz.width(), sz.height()) - 3.0;
+    const QRectF rc((sz.width() - d) / 2.0, (sz.height() - d) / 2.0, d, d);
+    p.setBrush(PAL.kRaised);
+    p.setPen(QPen(PAL.kAccent, 1.4));
+    p.drawEllipse(rc);
+    QFont font = p.font();
+    font.setPixelSize(nNumber > 9 ? 10 : 12);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(PAL.kText);
+    p.drawText(rc, Qt::AlignCenter, QString::number(nNumber));
     return img;
 }
 

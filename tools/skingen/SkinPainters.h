@@ -12,7 +12,9 @@ QImage Radio(int nSize, int nState);
 QImage Track(QSize sz, bool bFilled);
 QImage Thumb(int nSize, int nState);
 QImage Mark(QSize sz);
-QImage Glyph(int nSize, int nState, char cGlyph); // 'x' close, '-' minimise
+QImage Glyph(int nSize, int nState, char cGlyph);
+// The number badge beside a mouse button of the key panel.
+QImage NumberBadge(QSize sz, int nNumber); // 'x' close, '-' minimise
 QImage Tab(QSize sz, int nState);
 QImage MenuItem(QSize sz, bool bHover, bool bSub);
 QImage MessageBox(QSize sz);
