@@ -36,13 +36,14 @@ struct CKeyMenuItem {
     int nParent = MOUSE_MENU_TOP;
     uint32_t dwFun = 0;
     std::string strText; // display text (at most 39 UTF-16 units)
-    std::string strName; // velkinctl's name of the entry ("click", "dpi-lock-3", ...)
+    std::string strName; // velkinctl's name of the entry ("click", "dpi-lock-1600", ...)
+    bool bHeading = false; // only heads a sub-menu (resolution, media): not a function
 };
 
-// The menu for button nButton (0-based) of the current key set of pPro's current mode;
-// pPro null means no profile is loaded.
+// The menu for button nButton (0-based) of the current key set of mode nMode of pPro (-1:
+// the profile's current mode); pPro null means no profile is loaded.
 std::vector<CKeyMenuItem> BuildMouseKeyMenu(const CGlobalVar& var, const Profile* pPro,
-                                            int nButton);
+                                            int nButton, int nMode = -1);
 // Every name velkinctl accepts for a function, whichever entries this mouse shows: the
 // function word of each, in menu order (sub-menu entries after their heads).
 struct CKeyFunName {
@@ -70,7 +71,8 @@ struct CGunPreset {
 };
 
 // What completes a chosen entry. Each returns false when the user cancelled (the window's
-// dialogs) or the command line gave nothing for it (velkinctl has said why).
+// dialogs) or the command line gave nothing for it (velkinctl has said why). FireKey and
+// GunPreset find out already holding the dialog's start (FireKeyFrom, GunPresetFrom).
 class IMouseKeyInputs {
 public:
     virtual ~IMouseKeyInputs() = default;
@@ -100,9 +102,31 @@ struct CKeyEditResult {
 // Pure questions of the key panel (the operations are CSession's: ChooseMouseKey,
 // AssignMouseKey, SelectMouseKeySet).
 namespace MouseKeys {
-// The key set whose buttons are edited and shown: Ms.Mode[nMode].nKeySet (0 outside 0..2).
-int CurrentKeySet(const Profile& pro);
+// The mode an edit works on: nMode when it is 0..2, else the profile's current mode (0 when
+// that is out of range too).
+int EditMode(const Profile& pro, int nMode = -1);
+// The key set whose buttons are edited and shown: Ms.Mode[m].nKeySet of the mode (0 outside
+// 0..2).
+int CurrentKeySet(const Profile& pro, int nMode = -1);
+// The mouse's buttons (the description's key count; 7 without a mouse description).
+int KeyCount(const CGlobalVar& var);
+// Whether button k is one of the two scroll buttons ([MS] ScrollKey bytes 0 and 1).
+bool IsScrollKey(const CGlobalVar& var, int nButton);
 // Whether the key-set buttons are shown at all, and how many (non-zero KeySwVk bytes).
 bool KeySetButtonsShown(const CGlobalVar& var, const Profile* pPro);
 int KeySetButtonCount(const CGlobalVar& var);
+// Whether key-set button s (0..2) is shown: the buttons are, and KeySwVk byte s is not zero.
+bool KeySetButtonShown(const CGlobalVar& var, const Profile* pPro, int nKeySet);
+// Whether the firmware keeps the chosen key set in the profile (MsFw 0x12, 0x112, 0x212);
+// with any other the key-set buttons only change which set is shown.
+bool KeySetStored(const CGlobalVar& var);
+// Whether mode index 1's current key set holds a gun key (a key-set switch then also sends
+// the gun data: apply flag 3).
+bool ModeTwoHasGunKeys(const Profile& pro);
+// The entry of a menu that velkinctl's name names, -1 when none. Entries under an entry that
+// is not on the top level are never shown, so they are not found either.
+int FindMenuName(const std::vector<CKeyMenuItem>& vMenu, const std::string& strName);
+// Whether choosing dwWord assigns it as it is (dwFun = the word and nothing else), so that a
+// raw parameter may come with it; false for every word the completion asks or fills in for.
+bool TakesRawParam(uint32_t dwWord);
 } // namespace MouseKeys

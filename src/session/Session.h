@@ -187,17 +187,21 @@ public:
     // After an apply: the mode the mouse reads back becomes the profile's (logged).
     void ReadBackMode();
 
-    // ---- Mouse buttons of the current profile's current mode (MouseKeys.h).
+    // ---- Mouse buttons of the current profile (MouseKeys.h). nMode is the mode edited
+    // (0..2; -1 the profile's current mode, which an edit never changes).
     // Completes the menu choice dwWord for button nButton (0-based), asking inputs for what
-    // the entry needs, and assigns it (AssignMouseKey).
+    // the entry needs, and assigns it (AssignMouseKey). The gun preset's option byte goes
+    // into mode index 1 with the assignment.
     CKeyEditResult ChooseMouseKey(uint32_t dwWord, int nButton, ISessionUi& ui,
-                                  IMouseKeyInputs& inputs);
+                                  IMouseKeyInputs& inputs, int nMode = -1);
     // Assigns a prepared KeyAssign to button nButton of the mode's current key set: the last
     // left click stays, the macro buffers of the three modes suffice, the matrix index comes
     // from the default table, the mode switch goes into modes 1 and 2 (and leaves both).
-    CKeyEditResult AssignMouseKey(int nButton, const KeyAssign& key, ISessionUi& ui);
+    CKeyEditResult AssignMouseKey(int nButton, const KeyAssign& key, ISessionUi& ui,
+                                  int nMode = -1);
     // The key panel's key-set button s: stored as the mode's key set where the firmware
-    // keeps it there (pbStored), and the apply it asks for (3 with gun keys, else 1).
+    // keeps it there (pbStored), and the apply it asks for (3 with gun keys, else 1). That
+    // apply goes out whatever ApplyNow says: the caller requests it (RequestApply).
     CKeyEditResult SelectMouseKeySet(int nKeySet, bool* pbStored = nullptr);
     // The apply an edit asked for, when [OPT] ApplyNow is set (no progress window). False
     // when nothing was requested.
@@ -256,6 +260,11 @@ private:
     // Sets one value of the device state; listeners hear of a change.
     bool SetValue(int& nTarget, int nValue);
     void SetModeLocked(Profile& profile, int nMode);
+    // AssignMouseKey's rules and write; pbyGunOpt, when set, goes into mode index 1 with it.
+    CKeyEditResult AssignMouseKeyWith(int nButton, const KeyAssign& key, ISessionUi& ui,
+                                      int nMode, const uint8_t* pbyGunOpt);
+    // Rule 2 of an assignment: whether the macro buffers take key's macro (class 5 or 12).
+    bool MacroBuffersTake(const Profile& pro, int nMode, int nButton, const KeyAssign& key) const;
 
     // Takes a family's apply outcomes on its apply thread.
     class CFamilyListener : public IApplyListener {
