@@ -262,7 +262,6 @@ void CVelkinDlg::closeEvent(QCloseEvent* pEvent) {
 
 int CVelkinDlg::SkinnedBox(int nMode, const std::string& strText, std::string* pstrOut) {
     CMsgDlg dlg(isVisible() ? this : nullptr, nMode, strText);
-    dlg.setAccessibleDescription(QString::fromStdString(strText));
     LogPrint("Message: %s", strText.c_str());
     const int n = dlg.Run();
     if (pstrOut && n == MSG_IDOK)

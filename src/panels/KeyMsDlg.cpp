@@ -35,6 +35,16 @@ bool Swallowed(int nKey) {
            nKey == Qt::Key_Space || nKey == Qt::Key_F1;
 }
 
+// Until the window gives the panel its dialogs, entries that need one are cancelled.
+class CNoInputs : public IMouseKeyInputs {
+public:
+    bool PickMacro(uint32_t&) override { return false; }
+    bool CaptureCombo(uint8_t&, uint8_t&, uint8_t&) override { return false; }
+    bool FireKey(const KeyAssign&, CFireKey&) override { return false; }
+    bool PickColour(uint32_t&) override { return false; }
+    bool GunPreset(const KeyAssign&, CGunPreset&) override { return false; }
+};
+
 QRect RectOf(const RECT& rc) {
     return QRect(QPoint(rc.left, rc.top), QPoint(rc.right - 1, rc.bottom - 1));
 }
@@ -166,25 +176,10 @@ void CKeyMsDlg::Reload(const Profile& pro) {
 
 void CKeyMsDlg::OnSessionChange(const CSessionChange& change) {
     CPanelBase::OnSessionChange(change);
-    const Profile* pPro = CurrentProfile();
-    if (!pPro)
-        return;
-    switch (change.eWhat) {
-    case ESessionChange::Mode:
-    case ESessionChange::CurrentProfile:
-        m_nKeySet = MouseKeys::CurrentKeySet(*pPro);
-        LayoutKeySetButtons();
+    // Profile, mode and key-set changes reach the panel through the window's reload and
+    // ShowKeySet; a button's new function (here or from velkinctl) only through this.
+    if (change.eWhat == ESessionChange::MouseKeys)
         FillCaptions();
-        break;
-    case ESessionChange::KeySet:
-        ShowKeySet(change.nValue);
-        break;
-    case ESessionChange::MouseKeys:
-        FillCaptions();
-        break;
-    default:
-        break;
-    }
 }
 
 void CKeyMsDlg::LayoutKeySetButtons() {
@@ -329,15 +324,17 @@ void CKeyMsDlg::customEvent(QEvent* pEvent) {
 
 void CKeyMsDlg::OnMenuChoice(uint32_t dwWord, int nButton) {
     CSession* pSession = Session();
-    if (!pSession || !CurrentProfile() || !m_pInputs || m_bChoosing)
+    if (!pSession || !CurrentProfile() || m_bChoosing)
         return;
+    static CNoInputs s_none;
+    IMouseKeyInputs& inputs = m_pInputs ? *m_pInputs : s_none;
     if (nButton < 0 || nButton >= m_nKeyCount)
         return;
     // The window is in its modal state while a dialog of the choice may be open.
     m_bChoosing = true;
     if (m_fnModal)
         m_fnModal(true);
-    const CKeyEditResult r = pSession->ChooseMouseKey(dwWord, nButton, *m_pUi, *m_pInputs);
+    const CKeyEditResult r = pSession->ChooseMouseKey(dwWord, nButton, *m_pUi, inputs);
     if (m_fnModal)
         m_fnModal(false);
     m_bChoosing = false;

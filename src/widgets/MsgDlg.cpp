@@ -52,6 +52,9 @@ CMsgDlg::CMsgDlg(QWidget* pParent, int nMode, const std::string& strMessage)
       m_strMessage(QString::fromStdString(strMessage)) {
     setWindowTitle(QString::fromLatin1(kWindowTitle));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Screen readers read the box's text; the title every box shares says nothing.
+    setAccessibleName(QStringLiteral("Message"));
+    setAccessibleDescription(m_strMessage);
 }
 
 CMsgDlg::~CMsgDlg() {

@@ -176,11 +176,10 @@ TEST_F(CKeyPanelTest, TheLastLeftClickStays) {
 TEST_F(CKeyPanelTest, ModeSwitchGoesIntoBothModesAndLeavesBoth) {
     StartOnMouse();
     const std::string strModeSwitch = Txt("tc_mdsw");
-    CMenuExWnd* pMenu = OpenMenu(4);
-    ASSERT_NE(pMenu, nullptr);
-    if (RowOf(pMenu, strModeSwitch) < 0)
-        GTEST_SKIP() << "the demo's default keys have no mode switch";
-    DestroyMenuEx();
+    bool bOffered = false;
+    for (const CKeyMenuItem& item : BuildMouseKeyMenu(gVar, &Cur(), 4))
+        bOffered = bOffered || item.dwFun == FUN_MODE_SWITCH;
+    ASSERT_TRUE(bOffered) << "the demo's default keys have a mode switch";
     Profile& p = Cur();
     const KeyAssign def = gVar.Dev.Keys.MsDefKey[0][4];
     for (int nMode : {0, 1}) {
@@ -264,7 +263,7 @@ TEST_F(CKeyPanelTest, MenuOpensAboveAButtonNearTheScreensBottom) {
 // stored where the firmware keeps it and its keys are written to the mouse.
 TEST_F(CKeyPanelTest, KeySetButtonsSwitchTheShownAndStoredSet) {
     SetKey("OPT", "MsFw", "0x12");
-    SetKey("MS", "KeySwVk", "0x70,0x71,0x72");
+    SetKey("MS", "KeySwVk", "70,71,72");
     StartOnMouse();
     auto pMouse = std::dynamic_pointer_cast<CSimMouse8948>(m_pSim->Backend().Find("mouse"));
     ASSERT_NE(pMouse, nullptr);
@@ -360,4 +359,15 @@ TEST_F(CKeyPanelTest, HoverReportsTheButtonUnderThePointer) {
     EXPECT_EQ(vHeard, (std::vector<int>{2, -1}));
 }
 
+} // namespace
+
+namespace {
+// A menu closed without a choice (the user clicked elsewhere) leaves the next one working.
+TEST_F(CKeyPanelTest, AMenuClosedWithoutChoiceLeavesTheNextOneWorking) {
+    StartOnMouse();
+    ASSERT_NE(OpenMenu(3), nullptr);
+    DestroyMenuEx();
+    Choose(3, Txt("tc_back"));
+    EXPECT_EQ(Key(3).Main.dwFun, 0x01000015u);
+}
 } // namespace
