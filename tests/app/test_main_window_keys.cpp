@@ -371,3 +371,48 @@ TEST_F(CKeyPanelTest, AMenuClosedWithoutChoiceLeavesTheNextOneWorking) {
     EXPECT_EQ(Key(3).Main.dwFun, 0x01000015u);
 }
 } // namespace
+
+namespace {
+// With ApplyNow a chosen function reaches the mouse at once; without it the mouse keeps its
+// keys until the user applies.
+TEST_F(CKeyPanelTest, ApplyNowWritesTheChosenKeyToTheMouse) {
+    for (bool bApplyNow : {true, false}) {
+        SCOPED_TRACE(bApplyNow);
+        ResetCfg();
+        SetKey("OPT", "ApplyNow", bApplyNow ? "1" : "0");
+        StartOnMouse();
+        auto pMouse = std::dynamic_pointer_cast<CSimMouse8948>(m_pSim->Backend().Find("mouse"));
+        ASSERT_NE(pMouse, nullptr);
+        const int nMode = Cur().Ms.nMode;
+        const int nPos = gVar.Dev.Keys.MsDefKey[0][3].Main.nMatrixInx - 1;
+        ASSERT_GE(nPos, 0);
+        // The start-up apply may still be running: its result is the starting point.
+        QElapsedTimer t;
+        t.start();
+        auto Settle = [&] {
+            do {
+                Pump();
+                QTest::qWait(20);
+            } while (t.elapsed() < 5000 && Session().Apply(FAMILY_MOUSE)->Busy());
+        };
+        Settle();
+        const auto before = pMouse->State().dwMatrix[size_t(nMode)];
+        Choose(3, Txt("tc_middle"));
+        t.restart();
+        QTest::qWait(50);
+        Settle();
+        const auto after = pMouse->State().dwMatrix[size_t(nMode)];
+        if (bApplyNow) {
+            // Button 3 clicks the middle button as the demo's third button does.
+            ASSERT_EQ(Key(2).Main.dwFun, 0x01000012u);
+            const int nMiddle = gVar.Dev.Keys.MsDefKey[0][2].Main.nMatrixInx - 1;
+            EXPECT_NE(after[size_t(nPos)], 0u);
+            EXPECT_EQ(after[size_t(nPos)], after[size_t(nMiddle)]);
+        } else {
+            EXPECT_EQ(after, before);
+        }
+        m_pDlg.reset();
+        m_pSim.reset();
+    }
+}
+} // namespace
