@@ -23,6 +23,7 @@
 #include "widgets/SkinWidgetFactory.h"
 #include "widgets/WndMessage.h"
 #include "widgets/menuex/MenuEx.h"
+#include "widgets/menuex/MenuExWnd.h"
 
 namespace {
 
@@ -44,6 +45,21 @@ public:
     bool PickColour(uint32_t&) override { return false; }
     bool GunPreset(const KeyAssign&, CGunPreset&) override { return false; }
 };
+
+} // namespace
+
+int CKeyMsDlg::MenuTop(int nButtonTop, int nButtonBottom, int nMenuHeight, int nScreenTop,
+                       int nScreenBottom) {
+    // Below the button when the menu fits under it, else above it. A menu that fits neither
+    // way stays on the screen as far as it can, so its first entries can still be reached.
+    if (nButtonBottom + nMenuHeight <= nScreenBottom)
+        return nButtonBottom;
+    if (nButtonTop - nMenuHeight >= nScreenTop)
+        return nButtonTop - nMenuHeight;
+    return std::max(nScreenTop, nScreenBottom - nMenuHeight);
+}
+
+namespace {
 
 QRect RectOf(const RECT& rc) {
     return QRect(QPoint(rc.left, rc.top), QPoint(rc.right - 1, rc.bottom - 1));
@@ -290,11 +306,8 @@ void CKeyMsDlg::OpenMenu(int nButton) {
         return;
     const std::vector<CKeyMenuItem> vItems = BuildMouseKeyMenu(m_var, pPro, nButton);
     std::vector<MenuEntry> vEntries;
-    int nTop = 0;
-    for (const CKeyMenuItem& item : vItems) {
+    for (const CKeyMenuItem& item : vItems)
         vEntries.push_back(MakeMenuEntry(item.nParent, item.dwFun, item.strText));
-        nTop += item.nParent == MOUSE_MENU_TOP;
-    }
     MenuExRequest req;
     req.pOwner = this;
     req.nWidth = kMenuWidth;
@@ -306,12 +319,14 @@ void CKeyMsDlg::OpenMenu(int nButton) {
     const QPoint ptBottom = pBtn->mapToGlobal(QPoint(0, pBtn->height()));
     const QPoint ptTop = pBtn->mapToGlobal(QPoint(0, 0));
     const QScreen* pScreen = pBtn->screen() ? pBtn->screen() : QGuiApplication::primaryScreen();
-    const int nScreenH = pScreen ? pScreen->availableGeometry().bottom() + 1 : 0;
-    // Below the button when the menu fits under it, else above it.
-    const int nNeeded = kMenuRowHeight * nTop;
-    req.ptAnchor =
-        nScreenH < nNeeded + ptBottom.y() ? QPoint(ptTop.x(), ptTop.y() - nNeeded) : ptBottom;
-    CreateMenuEx(req, vEntries.data(), int(vEntries.size()));
+    const QRect rcScreen = pScreen ? pScreen->availableGeometry() : QRect();
+    req.ptAnchor = ptBottom;
+    if (!CreateMenuEx(req, vEntries.data(), int(vEntries.size())))
+        return;
+    // The menu knows its height only once it is built.
+    if (QWidget* pMenu = MenuExCurrent())
+        pMenu->move(ptTop.x(), MenuTop(ptTop.y(), ptBottom.y(), pMenu->height(), rcScreen.top(),
+                                       rcScreen.bottom() + 1));
 }
 
 void CKeyMsDlg::customEvent(QEvent* pEvent) {

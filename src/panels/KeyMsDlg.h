@@ -24,7 +24,6 @@ class CKeyMsDlg : public CPanelBase {
 public:
     static constexpr int kHoverMs = 300;
     static constexpr int kMenuWidth = 178;
-    static constexpr int kMenuRowHeight = 22; // the height the menu's placement counts per entry
 
     CKeyMsDlg(QWidget* pParent, const CGlobalVar& var);
     ~CKeyMsDlg() override;
@@ -50,6 +49,10 @@ public:
     void SetHoverSink(std::function<void(int)> fn) { m_fnHover = std::move(fn); }
     // Told before a dialog of a menu choice opens (true) and after it closed (false).
     void SetModalSink(std::function<void(bool)> fn) { m_fnModal = std::move(fn); }
+
+    // Where the key function menu's top goes (screen coordinates).
+    static int MenuTop(int nButtonTop, int nButtonBottom, int nMenuHeight, int nScreenTop,
+                       int nScreenBottom);
 
     CPngBtn* KeyButton(int nButton) const;
     CPngBtn* KeySetButton(int nSet) const;

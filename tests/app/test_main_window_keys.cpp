@@ -8,6 +8,7 @@
 
 #include "MainWindowFixture.h"
 #include "config/FunctionNames.h"
+#include "device/hid/Drv8948.h"
 #include "device/sim/SimMouse8948.h"
 #include "panels/KeyMsDlg.h"
 #include "session/MouseKeys.h"
@@ -90,6 +91,16 @@ protected:
         ASSERT_GE(nRow, 0) << strText << " is not in the menu";
         ClickRow(pMenu, nRow);
         Pump();
+    }
+    // Pumps until fn holds or 5 s passed; whether it holds.
+    static bool WaitUntil(const std::function<bool()>& fn) {
+        QElapsedTimer t;
+        t.start();
+        while (!fn() && t.elapsed() < 5000) {
+            Pump();
+            QTest::qWait(10);
+        }
+        return fn();
     }
     std::string Caption(int nButton) const { return m_pPanel->KeyButton(nButton)->Caption(); }
 
@@ -249,14 +260,33 @@ TEST_F(CKeyPanelTest, MenuOpensAboveAButtonNearTheScreensBottom) {
         const QRect rcBtn(pBtn->mapToGlobal(QPoint(0, 0)), pBtn->size());
         const QPoint ptMenu = pMenu->mapToGlobal(QPoint(0, 0));
         EXPECT_EQ(ptMenu.x(), rcBtn.left());
+        const int nHeight = pMenu->height();
+        EXPECT_EQ(ptMenu.y(), CKeyMsDlg::MenuTop(rcBtn.top(), rcBtn.bottom() + 1, nHeight,
+                                                 rcScreen.top(), rcScreen.bottom() + 1));
         if (bLow) {
-            EXPECT_EQ(ptMenu.y(), rcBtn.top() - CKeyMsDlg::kMenuRowHeight * pMenu->ItemCount());
+            EXPECT_LT(ptMenu.y(), rcBtn.top()) << "not below a button near the bottom";
         } else {
             EXPECT_EQ(ptMenu.y(), rcBtn.bottom() + 1);
         }
+        EXPECT_GE(ptMenu.y(), rcScreen.top()) << "the first entries stay on the screen";
         DestroyMenuEx();
         Pump();
     }
+}
+
+// Below when it fits, else above, else as far on the screen as it goes.
+TEST(CKeyMenuPlacement, BelowAboveOrKeptOnTheScreen) {
+    struct {
+        int nTop, nBottom, nHeight, nExpected;
+    } kCases[] = {
+        {100, 125, 300, 125}, // fits below
+        {700, 725, 300, 400}, // fits only above: ends at the button's top
+        {300, 325, 700, 100}, // fits neither way: aligned to the screen's bottom
+        {300, 325, 900, 0},   // taller than the screen: starts at its top
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(CKeyMsDlg::MenuTop(c.nTop, c.nBottom, c.nHeight, 0, 800), c.nExpected)
+            << c.nTop << " " << c.nHeight;
 }
 
 // The key-set buttons exist only on firmware above 15 in mode index 1; the one clicked is
@@ -282,6 +312,8 @@ TEST_F(CKeyPanelTest, KeySetButtonsSwitchTheShownAndStoredSet) {
     Profile& p = Cur();
     // Set 2 gets a function of its own so that its captions differ from set 0's.
     p.Ms.Mode[1].Keys[2][1].Main.dwFun = 0x01000015;
+    p.Ms.Mode[1].Keys[2][4].Main.dwFun = 0x01000015;
+    ASSERT_NE(p.Ms.Mode[1].Keys[0][1].Main.dwFun, p.Ms.Mode[1].Keys[0][4].Main.dwFun);
     CPngBtn* pSet2 = m_pPanel->KeySetButton(2);
     QTest::mouseClick(pSet2, Qt::LeftButton, Qt::NoModifier, pSet2->rect().center());
     Pump();
@@ -290,16 +322,15 @@ TEST_F(CKeyPanelTest, KeySetButtonsSwitchTheShownAndStoredSet) {
     EXPECT_FALSE(m_pPanel->KeySetButton(0)->IsTicked());
     EXPECT_EQ(Caption(1), Txt("tc_back"));
     EXPECT_NE(Log().find("SwitchKeyMode to 0x2"), std::string::npos);
-    // The apply reaches the mouse: mode 2's matrix carries set 2's button.
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 5000 && Session().Apply(FAMILY_MOUSE) &&
-           Session().Apply(FAMILY_MOUSE)->Busy())
-        Pump();
-    Pump();
-    const int nPos = gVar.Dev.Keys.MsDefKey[0][1].Main.nMatrixInx - 1;
-    ASSERT_GE(nPos, 0);
-    EXPECT_NE(pMouse->State().dwMatrix[1][size_t(nPos)], 0u);
+    // The apply reaches the mouse: mode 2's matrix carries set 2's buttons, two of which do
+    // the same (in set 0 they differ).
+    const size_t nPos1 = size_t(gVar.Dev.Keys.MsDefKey[0][1].Main.nMatrixInx - 1);
+    const size_t nPos4 = size_t(gVar.Dev.Keys.MsDefKey[0][4].Main.nMatrixInx - 1);
+    ASSERT_TRUE(nPos1 < MS_MATRIX_KEYS && nPos4 < MS_MATRIX_KEYS);
+    EXPECT_TRUE(WaitUntil([&] {
+        const auto& mx = pMouse->State().dwMatrix[1];
+        return mx[nPos1] != 0 && mx[nPos1] == mx[nPos4];
+    }));
 }
 
 // ViewKeyNum 5 on a 7-button mouse: the second view shows buttons 6 and 7 at the places of
