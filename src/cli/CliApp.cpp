@@ -17,7 +17,7 @@ constexpr int kUsageError = 2;
 bool RunsInProgram(const CLI::App* pCmd) {
     const std::string& str = pCmd->get_name();
     return str == "profiles" || str == "macros" || str == "keycfg" || str == "apply" ||
-           str == "reset" || str == "devices";
+           str == "reset" || str == "devices" || str == "mouse";
 }
 
 // In the program, the commands that are velkinctl's own refuse to run.
@@ -78,6 +78,7 @@ void BuildCliApp(CLI::App& app, CCliContext& ctx) {
     RegisterKeyCommands(app, ctx);
     RegisterDeviceCommands(app, ctx);
     RegisterStorageCommands(app, ctx);
+    RegisterMouseCommands(app, ctx);
     RegisterApplyCommands(app, ctx);
     RegisterSimStateCommand(app, ctx); // after --simulate, which its option needs
     RegisterSimControlCommand(app);

@@ -2,8 +2,8 @@
 // What every velkinctl command shares: the directory options, the loaded installation and
 // the message boxes that loading showed.
 #include <CLI/CLI.hpp>
-#include <nlohmann/json.hpp>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -67,6 +67,7 @@ void RegisterCheckCommand(CLI::App& app, CCliContext& ctx);
 void RegisterKeyCommands(CLI::App& app, CCliContext& ctx);
 void RegisterDeviceCommands(CLI::App& app, CCliContext& ctx);
 void RegisterStorageCommands(CLI::App& app, CCliContext& ctx);
+void RegisterMouseCommands(CLI::App& app, CCliContext& ctx);
 
 // Adds the device descriptions to the JSON of `velkinctl config`.
 void AddDescriptionJson(nlohmann::json& j);

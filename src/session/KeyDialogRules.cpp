@@ -77,9 +77,8 @@ uint32_t FireParam(const CFireKey& fire) {
 }
 
 const char* GunName(int nGun) {
-    static const char* const kNames[GUN_COUNT] = {"gun-m4",     "gun-akm", "gun-m16",
-                                                  "gun-p9",     "gun-scar-l", "gun-UZI",
-                                                  "gun-TOMPSON"};
+    static const char* const kNames[GUN_COUNT] = {"gun-m4",     "gun-akm", "gun-m16",    "gun-p9",
+                                                  "gun-scar-l", "gun-UZI", "gun-TOMPSON"};
     return nGun >= 0 && nGun < GUN_COUNT ? kNames[nGun] : "";
 }
 
@@ -88,8 +87,9 @@ CGunPreset GunDefaults(int nGun, const MouseDesc& ms) {
     gun.nGun = nGun >= 0 && nGun < GUN_COUNT ? nGun : 0;
     const int nValue = ms.GunValue[gun.nGun * 3];
     gun.nRecoil = nValue < 1 ? 1 : nValue;
-    gun.nSpeed = ms.ShootSpeed <= 1 ? 25 : ms.ShootSpeed > GUN_SPEED_MAX ? GUN_SPEED_MAX
-                                                                         : ms.ShootSpeed;
+    gun.nSpeed = ms.ShootSpeed <= 1              ? 25
+                 : ms.ShootSpeed > GUN_SPEED_MAX ? GUN_SPEED_MAX
+                                                 : ms.ShootSpeed;
     return gun;
 }
 

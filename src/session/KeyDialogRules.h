@@ -17,9 +17,9 @@ std::string FireFieldTyped(const std::string& strText);
 // The dialog's start: the button's rapid fire when it has one, else key 0xF0, 50 ms, 0 shots.
 CFireKey FireKeyFrom(const KeyAssign& cur);
 enum class EFireOk {
-    Ok,          // out holds the result
-    StayOpen,    // interval 256 or more, or count not a number or above 255: nothing happens
-    KeyInvalid,  // no key chosen: FIRE_KEY_INVALID is shown, the dialog stays open
+    Ok,         // out holds the result
+    StayOpen,   // interval 256 or more, or count not a number or above 255: nothing happens
+    KeyInvalid, // no key chosen: FIRE_KEY_INVALID is shown, the dialog stays open
 };
 inline constexpr const char* FIRE_KEY_INVALID = "The value of key is invalid";
 // OK with the fields' texts: an empty, non-numeric or too small interval becomes 5.

@@ -117,9 +117,8 @@ public:
             int nParent = MOUSE_MENU_TOP, bool bHeading = false) {
         if (int(m_v.size()) >= MOUSE_MENU_MAX)
             return -1;
-        m_v.push_back(
-            {nParent, dwFun, TextEncoding::CutToUtf16Units(strText, kMenuTextUnits), strName,
-             bHeading});
+        m_v.push_back({nParent, dwFun, TextEncoding::CutToUtf16Units(strText, kMenuTextUnits),
+                       strName, bHeading});
         return int(m_v.size()) - 1;
     }
     int Add(const CFunEntry& e, int nParent = MOUSE_MENU_TOP, bool bHeading = false) {
@@ -134,8 +133,8 @@ private:
 
 } // namespace
 
-std::vector<CKeyMenuItem> BuildMouseKeyMenu(const CGlobalVar& var, const Profile* pPro,
-                                            int nButton, int nMode) {
+std::vector<CKeyMenuItem> BuildMouseKeyMenu(const CGlobalVar& var, const Profile* pPro, int nButton,
+                                            int nMode) {
     const MouseDesc& ms = var.Dev.Ms;
     const int m = pPro ? MouseKeys::EditMode(*pPro, nMode) : 0;
     const bool bScroll = MouseKeys::IsScrollKey(var, nButton);
@@ -200,9 +199,9 @@ std::vector<CKeyFunName> MouseKeyFunctionNames(const CGlobalVar& var) {
     auto Add = [&v](const CFunEntry& e) { v.push_back({e.pszName, e.dwFun}); };
     for (const CFunEntry& e : kAlways)
         Add(e);
-    for (const CFunEntry* p : {&kMoveLeft, &kMoveRight, &kTriple, &kGun, &kGunSwitch, &kFire,
-                               &kCombo, &kRgb, &kRgbSwitch, &kReportSwitch, &kMacro, &kCustomKey,
-                               &kModeSwitch, &kOff, &kKeySnipe})
+    for (const CFunEntry* p :
+         {&kMoveLeft, &kMoveRight, &kTriple, &kGun, &kGunSwitch, &kFire, &kCombo, &kRgb,
+          &kRgbSwitch, &kReportSwitch, &kMacro, &kCustomKey, &kModeSwitch, &kOff, &kKeySnipe})
         Add(*p);
     for (int i = 0; i < 6; ++i)
         v.push_back({kExNames[i], kExFirst + uint32_t(i)});
@@ -282,9 +281,9 @@ int FindMenuName(const std::vector<CKeyMenuItem>& vMenu, const std::string& strN
         const CKeyMenuItem& e = vMenu[i];
         if (e.strName != strName)
             continue;
-        const bool bShown = e.nParent == MOUSE_MENU_TOP ||
-                            (e.nParent >= 0 && size_t(e.nParent) < vMenu.size() &&
-                             vMenu[size_t(e.nParent)].nParent == MOUSE_MENU_TOP);
+        const bool bShown =
+            e.nParent == MOUSE_MENU_TOP || (e.nParent >= 0 && size_t(e.nParent) < vMenu.size() &&
+                                            vMenu[size_t(e.nParent)].nParent == MOUSE_MENU_TOP);
         if (bShown)
             return int(i);
     }

@@ -12,7 +12,6 @@
 #include "storage/KeyAssign.h"
 #include "storage/Profile.h"
 
-
 // Function words the panel's rules name.
 inline constexpr uint32_t FUN_LEFT_CLICK = 0x01000011;
 inline constexpr uint32_t FUN_MODE_SWITCH = 0x080000AB;
@@ -20,9 +19,9 @@ inline constexpr uint32_t FUN_FIRE = 0x080000A4;
 inline constexpr uint32_t FUN_DPI_LOCK = 0x080000A6;
 inline constexpr uint32_t FUN_KEY_SNIPE = 0x080000AF;
 inline constexpr uint32_t FUN_CUSTOM_KEY = 0x080000AD;
-inline constexpr uint32_t FUN_GUN_MENU = 0x0A0000C0;   // the menu's gun preset entry
+inline constexpr uint32_t FUN_GUN_MENU = 0x0A0000C0; // the menu's gun preset entry
 inline constexpr uint32_t FUN_GUN_SWITCH_MENU = 0x0A0000C2;
-inline constexpr uint32_t FUN_GUN_KEY = 0x080000C0;    // what a gun preset assigns
+inline constexpr uint32_t FUN_GUN_KEY = 0x080000C0; // what a gun preset assigns
 inline constexpr uint32_t FUN_GUN_SWITCH = 0x080000C2;
 inline constexpr uint32_t FUN_BULLET = 0x0C000000;
 inline constexpr uint32_t FUN_MACRO = 0x05000000;
@@ -35,15 +34,15 @@ inline constexpr int MOUSE_MENU_MAX = 50;
 struct CKeyMenuItem {
     int nParent = MOUSE_MENU_TOP;
     uint32_t dwFun = 0;
-    std::string strText; // display text (at most 39 UTF-16 units)
-    std::string strName; // velkinctl's name of the entry ("click", "dpi-lock-1600", ...)
+    std::string strText;   // display text (at most 39 UTF-16 units)
+    std::string strName;   // velkinctl's name of the entry ("click", "dpi-lock-1600", ...)
     bool bHeading = false; // only heads a sub-menu (resolution, media): not a function
 };
 
 // The menu for button nButton (0-based) of the current key set of mode nMode of pPro (-1:
 // the profile's current mode); pPro null means no profile is loaded.
-std::vector<CKeyMenuItem> BuildMouseKeyMenu(const CGlobalVar& var, const Profile* pPro,
-                                            int nButton, int nMode = -1);
+std::vector<CKeyMenuItem> BuildMouseKeyMenu(const CGlobalVar& var, const Profile* pPro, int nButton,
+                                            int nMode = -1);
 // Every name velkinctl accepts for a function, whichever entries this mouse shows: the
 // function word of each, in menu order (sub-menu entries after their heads).
 struct CKeyFunName {
@@ -63,8 +62,8 @@ struct CGunPreset {
     int nKind = 0; // 0 gun preset, 1 bullet macro
     int nGun = 0;  // 0..6
     int nLevel = 0;
-    int nRecoil = 1;  // 1..255
-    int nSpeed = 25;  // 1..127
+    int nRecoil = 1; // 1..255
+    int nSpeed = 25; // 1..127
     uint32_t dwColour = 0;
     uint8_t byGunOpt = 0; // mode index 1's gun option
     uint32_t dwBulletId = 0;

@@ -261,8 +261,8 @@ private:
     bool SetValue(int& nTarget, int nValue);
     void SetModeLocked(Profile& profile, int nMode);
     // AssignMouseKey's rules and write; pbyGunOpt, when set, goes into mode index 1 with it.
-    CKeyEditResult AssignMouseKeyWith(int nButton, const KeyAssign& key, ISessionUi& ui,
-                                      int nMode, const uint8_t* pbyGunOpt);
+    CKeyEditResult AssignMouseKeyWith(int nButton, const KeyAssign& key, ISessionUi& ui, int nMode,
+                                      const uint8_t* pbyGunOpt);
     // Rule 2 of an assignment: whether the macro buffers take key's macro (class 5 or 12).
     bool MacroBuffersTake(const Profile& pro, int nMode, int nButton, const KeyAssign& key) const;
 

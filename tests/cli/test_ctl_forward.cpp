@@ -189,6 +189,8 @@ TEST_F(CtlForwardTest, EveryStoreAndDeviceCommandGoesToTheProgramAndNoOtherDoes)
         {"devices", true},
         {"apply --family pad", true},
         {"reset --family pad", true},
+        {"mouse show", true},
+        {"mouse key 2 middle", true},
         {"texts", false},
         {"check", false},
         {"keyname 0x41", false},
