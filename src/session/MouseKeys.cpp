@@ -124,7 +124,6 @@ public:
     int Add(const CFunEntry& e, int nParent = MOUSE_MENU_TOP, bool bHeading = false) {
         return Add(Txt(e.pszTextId), e.dwFun, e.pszName, nParent, bHeading);
     }
-    int Next() const { return int(m_v.size()); }
     std::vector<CKeyMenuItem> Take() { return std::move(m_v); }
 
 private:
@@ -178,8 +177,10 @@ std::vector<CKeyMenuItem> BuildMouseKeyMenu(const CGlobalVar& var, const Profile
     }
     const int nDpi = menu.Add(kDpi, MOUSE_MENU_TOP, true);
     const int nMedia = menu.Add(kMedia, MOUSE_MENU_TOP, true);
-    // Without its own entry the lock entries hang below the place it would have taken.
-    const int nSnipe = bSnipeMenu && !bScroll ? menu.Add(kSnipe) : menu.Next();
+    // A scroll button has no lock entry, so its lock values are left out too: hung below
+    // the place the entry would have taken, they would turn the first media entry into a
+    // sub-menu that can no longer be chosen.
+    const int nSnipe = bSnipeMenu && !bScroll ? menu.Add(kSnipe) : -1;
 
     for (const CFunEntry& e : kMediaSubs)
         menu.Add(e, nMedia);
@@ -188,9 +189,10 @@ std::vector<CKeyMenuItem> BuildMouseKeyMenu(const CGlobalVar& var, const Profile
     if (ms.ShowDpiMin)
         for (const CFunEntry& e : kDpiMinSubs)
             menu.Add(e, nDpi);
-    for (const auto& [j, nValue] : SnipeLocks(var))
-        menu.Add(std::to_string(nValue), FUN_DPI_LOCK + uint32_t(j) * 256, LockName(nValue),
-                 nSnipe);
+    if (nSnipe >= 0)
+        for (const auto& [j, nValue] : SnipeLocks(var))
+            menu.Add(std::to_string(nValue), FUN_DPI_LOCK + uint32_t(j) * 256, LockName(nValue),
+                     nSnipe);
     return menu.Take();
 }
 

@@ -142,8 +142,7 @@ TEST_F(MouseCommandsTest, EachChoiceIsCompletedFromItsOptions) {
         }
     }
 
-    // The gun preset belongs to mode 2, whose demo keys have no left click yet.
-    Ok("mouse key 1 click --mode 2");
+    // The gun preset belongs to mode 2.
     CRunResult r =
         Ok("mouse key 4 gun-preset --mode 2 --gun AKM,level=1,recoil=300,speed=0,colour=ff0000,"
            "option=1");
@@ -173,7 +172,7 @@ TEST_F(MouseCommandsTest, RefusalsSayWhatTheWindowSaysAndLeaveTheStore) {
         {"key 1 menu", 1, "velkinctl: At least one button must keep the left click."},
         {"key 4 macro", 1, "There is no macro yet. Please create one in the macro editor first."},
         {"key 4 ex3", 1, "velkinctl: Error: Wrong Ex Key Index"},
-        {"key 4 mode-switch --mode 2", 1, "At least one button must keep the left click."},
+        {"key 1 mode-switch --mode 2", 1, "At least one button must keep the left click."},
         {"key 7 macro", 1, "the menu of button 7 in mode 1 offers no macro"},
         {"key 4 gun-preset --gun m4", 1, "the menu of button 4 in mode 1 offers no gun-preset"},
         {"keyset 2", 1, "this mouse has no key-set keys"},

@@ -341,18 +341,18 @@ TEST_F(MouseKeysTest, MenuEntriesFollowTheMouseDescriptionAndTheButton) {
 }
 
 TEST_F(MouseKeysTest, MenuDetailsTheLockEntriesOfAScrollButtonTheCapAndTheTexts) {
-    // Without the lock entry of its own a scroll button's lock entries hang below the place
-    // it would have taken (the first media entry), which no menu opens: never offered.
+    // A scroll button has no lock entry and no lock values; every media entry stays a
+    // function that can be chosen (no entry hangs below one).
     const auto vScroll = BuildMouseKeyMenu(m_var, &Pro(), 6);
-    const auto vNames = Names(vScroll);
-    const size_t nMediaFirst =
-        size_t(std::find(vNames.begin(), vNames.end(), "media-select") - vNames.begin());
-    ASSERT_LT(nMediaFirst, vNames.size());
-    const size_t nLock =
-        size_t(std::find(vNames.begin(), vNames.end(), LockName(15)) - vNames.begin());
-    ASSERT_LT(nLock, vNames.size());
-    EXPECT_EQ(vScroll[nLock].nParent, int(nMediaFirst));
-    EXPECT_EQ(vScroll[nMediaFirst].nParent, MouseKeys::FindMenuName(vScroll, "media"));
+    EXPECT_LT(MouseKeys::FindMenuName(vScroll, "dpi-lock"), 0);
+    EXPECT_LT(MouseKeys::FindMenuName(vScroll, LockName(15)), 0);
+    const int nMedia = MouseKeys::FindMenuName(vScroll, "media");
+    ASSERT_GE(nMedia, 0);
+    for (const CKeyMenuItem& item : vScroll) {
+        if (item.nParent != MOUSE_MENU_TOP) {
+            EXPECT_TRUE(vScroll[size_t(item.nParent)].bHeading) << item.strName;
+        }
+    }
 
     // Fifty entries at most: in mode 2 with the light effect key one lock entry is left out.
     Pro().Ms.nMode = 1;
