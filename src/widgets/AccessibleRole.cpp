@@ -17,6 +17,13 @@ public:
     CSkinAccessible(QWidget* pWidget, QAccessible::Role eRole)
         : QAccessibleWidget(pWidget, eRole) {}
 
+    // Read at every call: Qt makes and keeps a widget's interface as soon as its name is
+    // set, so a role given later must still be seen.
+    QAccessible::Role role() const override {
+        const QVariant v = widget()->property(kRoleProperty);
+        return v.isValid() ? static_cast<QAccessible::Role>(v.toInt()) : QAccessibleWidget::role();
+    }
+
     QString text(QAccessible::Text t) const override {
         // A drop-down list's value is the choice it shows.
         if (t == QAccessible::Value && role() == QAccessible::ComboBox)

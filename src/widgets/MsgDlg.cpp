@@ -52,6 +52,8 @@ CMsgDlg::CMsgDlg(QWidget* pParent, int nMode, const std::string& strMessage)
       m_strMessage(QString::fromStdString(strMessage)) {
     setWindowTitle(QString::fromLatin1(kWindowTitle));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The box's text is painted, not held by a label: screen readers read it from here.
+    setAccessibleDescription(m_strMessage);
 }
 
 CMsgDlg::~CMsgDlg() {

@@ -17,11 +17,7 @@ CPickMacroDlg::CPickMacroDlg(QWidget* pParent, std::string strFolder)
 
 void CPickMacroDlg::BuildControls() {
     MakeCloseButton(QPoint(width() - 36, 10));
-    const std::string strOk = Txt("tc_ok");
-    m_pPickOk = MakeButton(ID_OK, QPoint(width() - 125, height() - 40), "btn_nr.png", "btn_ov.png",
-                           "btn_nr.png", strOk, strOk.empty() ? "OK" : strOk);
-    if (m_pPickOk)
-        connect(m_pPickOk, &CPngBtn::clicked, this, [this] { OnOk(); });
+    MakeOkButton(QPoint(width() - 125, height() - 40), "btn_nr.png", "btn_ov.png");
 
     m_pTree = new CTreeCtrlEx(this, ID_TREE);
     StyleMacroTreeCtrl(*m_pTree);

@@ -14,7 +14,7 @@ class CPickMacroDlg : public CSkinDlg {
     Q_OBJECT
 public:
     static constexpr const char* kBackground = "pickfundlg.png";
-    enum : int { ID_TREE = 1010, ID_OK = 1 };
+    enum : int { ID_TREE = 1010 };
 
     // strFolder: the Mac folder (GetMacroFolders(var).strMac).
     CPickMacroDlg(QWidget* pParent, std::string strFolder);
@@ -34,5 +34,4 @@ private:
     std::string m_strFolder;
     uint32_t m_dwId = 0;
     CTreeCtrlEx* m_pTree = nullptr;
-    CPngBtn* m_pPickOk = nullptr;
 };

@@ -102,7 +102,7 @@ void CSkinDlg::done(int r) {
 
 CPngBtn* CSkinDlg::MakeButton(int nId, const QPoint& pt, const char* pszNr, const char* pszOv,
                               const char* pszDn, const std::string& strCaption,
-                              const std::string& strName) {
+                              const std::string& strName, QAccessible::Role eRole) {
     PngBtnOptions opt;
     opt.pBkg = &m_imgBkg;
     opt.strCaption = strCaption;
@@ -110,16 +110,15 @@ CPngBtn* CSkinDlg::MakeButton(int nId, const QPoint& pt, const char* pszNr, cons
     if (!p)
         return nullptr;
     p->setFocusPolicy(Qt::NoFocus);
-    SetAccessible(p, QAccessible::Button, strName);
+    SetAccessible(p, eRole, strName);
     return p;
 }
 
 CPngBtn* CSkinDlg::MakeRadio(int nId, const QPoint& pt, const std::string& strName) {
-    CPngBtn* p = MakeButton(nId, pt, "radio_nr.png", "radio_ov.png", "radio_dn.png", "", strName);
-    if (!p)
-        return nullptr;
-    p->SetCheckable(true, false);
-    SetAccessible(p, QAccessible::RadioButton, strName);
+    CPngBtn* p = MakeButton(nId, pt, "radio_nr.png", "radio_ov.png", "radio_dn.png", "", strName,
+                            QAccessible::RadioButton);
+    if (p)
+        p->SetCheckable(true, false);
     return p;
 }
 
@@ -134,15 +133,19 @@ void CSkinDlg::MakeCloseButton(const QPoint& pt, const QSize& sz) {
     connect(m_pClose, &CPngBtn::clicked, this, [this] { OnCancel(); });
 }
 
-void CSkinDlg::MakeOkCancel() {
-    const int W = width(), H = height();
-    const std::string strOk = Txt("tc_ok"), strCancel = Txt("tc_cancel");
-    m_pOk = MakeButton(ID_OK, QPoint(W - 244, H - 42), "button3_nr.png", "button3_ov.png",
-                       "button3_nr.png", strOk, strOk.empty() ? "OK" : strOk);
-    m_pCancel = MakeButton(ID_CANCEL, QPoint(W - 142, H - 42), "button3_nr.png", "button3_ov.png",
-                           "button3_nr.png", strCancel, strCancel.empty() ? "Cancel" : strCancel);
+void CSkinDlg::MakeOkButton(const QPoint& pt, const char* pszNr, const char* pszOv) {
+    const std::string strOk = Txt("tc_ok");
+    m_pOk = MakeButton(ID_OK, pt, pszNr, pszOv, pszNr, strOk, strOk.empty() ? "OK" : strOk);
     if (m_pOk)
         connect(m_pOk, &CPngBtn::clicked, this, [this] { OnOk(); });
+}
+
+void CSkinDlg::MakeOkCancel() {
+    const int W = width(), H = height();
+    const std::string strCancel = Txt("tc_cancel");
+    MakeOkButton(QPoint(W - 244, H - 42), "button3_nr.png", "button3_ov.png");
+    m_pCancel = MakeButton(ID_CANCEL, QPoint(W - 142, H - 42), "button3_nr.png", "button3_ov.png",
+                           "button3_nr.png", strCancel, strCancel.empty() ? "Cancel" : strCancel);
     if (m_pCancel)
         connect(m_pCancel, &CPngBtn::clicked, this, [this] { OnCancel(); });
 }

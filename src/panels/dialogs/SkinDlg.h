@@ -4,6 +4,7 @@
 // command finds and closes it), drawn from one background image of the current skin, centred
 // on its parent's window and moved by dragging its background. Enter, Escape, Space and F1
 // are swallowed in the whole dialog: no key closes it or presses a button.
+#include <QAccessible>
 #include <QDialog>
 #include <QImage>
 #include <QRect>
@@ -53,13 +54,15 @@ protected:
     // missing), with its accessible role and name.
     CPngBtn* MakeButton(int nId, const QPoint& pt, const char* pszNr, const char* pszOv,
                         const char* pszDn, const std::string& strCaption,
-                        const std::string& strName);
+                        const std::string& strName, QAccessible::Role eRole = QAccessible::Button);
     // A radio button (ticked only by a click, never unticked by one).
     CPngBtn* MakeRadio(int nId, const QPoint& pt, const std::string& strName);
     // The close button at pt (sized sz, or as its image when sz is not given), and OK and
     // Cancel (button3) at the bottom right.
     void MakeCloseButton(const QPoint& pt, const QSize& sz = QSize());
     void MakeOkCancel();
+    // An OK button of other images (the picker's).
+    void MakeOkButton(const QPoint& pt, const char* pszNr, const char* pszOv);
     // A number field: digits only, light grey on black, named for accessibility.
     QLineEdit* MakeNumberField(const QRect& rc, const std::string& strName);
 
