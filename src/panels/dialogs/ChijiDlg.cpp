@@ -32,6 +32,11 @@ std::string LevelText(int nLevel) {
     }
 }
 
+// The gun's name in the key names: tc_gunname<n> (the catalogue falls back to built-in names).
+std::string GunDisplayName(int nGun) {
+    return Txt(("tc_gunname" + std::to_string(nGun + 1)).c_str());
+}
+
 std::string RangeText(int nMax) {
     return "(1 ~ " + std::to_string(nMax) + ")";
 }
@@ -108,6 +113,9 @@ void ChijiDlg::BuildGunList() {
     m_pGuns->Create(ListRect(), &Background(), ListRect(), "", "", &m_pGuns->m_fontNormal);
     m_pGuns->SetRowHeight(kGunRowHeight);
     m_pGuns->m_nImageAlign = 1;
+    // Each picture is captioned with the gun's name as the button will show it.
+    m_pGuns->m_rcCaption =
+        QRect(QPoint(170, 10), QPoint(ListRect().width() - 6, kGunRowHeight - 9));
     m_pGuns->m_bEmptyClicks = false; // a click below the last gun keeps the gun
     m_pGuns->m_bHoverHighlight = true;
     SetAccessible(m_pGuns, QAccessible::List, Txt("tc_chiji2"));
@@ -118,8 +126,9 @@ void ChijiDlg::BuildGunList() {
         m_aGunImages[size_t(2 * g + 1)] = LoadSkinImage(strDir, "chiji/" + strName + "-ov.png");
         const QImage* pImg = &m_aGunImages[size_t(2 * g)];
         const QImage* pOv = &m_aGunImages[size_t(2 * g + 1)];
-        HTREEITEM h = m_pGuns->AddPictureItem(TVI_ROOT, pImg->isNull() ? nullptr : pImg,
-                                              pOv->isNull() ? nullptr : pOv, "", uint32_t(g));
+        HTREEITEM h =
+            m_pGuns->AddPictureItem(TVI_ROOT, pImg->isNull() ? nullptr : pImg,
+                                    pOv->isNull() ? nullptr : pOv, GunDisplayName(g), uint32_t(g));
         if (g == m_nGun)
             hSel = h;
     }
@@ -224,9 +233,13 @@ void ChijiDlg::PaintOver(QPainter& p) {
             DrawLine(p, CaptionRight(pRadio, 110), Txt(k == 0 ? "tc_chiji12" : "tc_chiji13"));
     if (m_nKind == 0) {
         DrawLine(p, LevelHeadingRect(), Txt("tc_chiji11"));
-        for (int i = 0; i < kLevels; ++i)
+        for (int i = 0; i < kLevels; ++i) {
+            // Each caption runs up to the next radio button, the last to the edge.
+            const int nRight = i + 1 < kLevels ? LevelRadioPos(i + 1).x() - 4 : width() - 16;
             if (const CPngBtn* pRadio = m_apLevel[size_t(i)])
-                DrawLine(p, CaptionRight(pRadio, 68), LevelText(i));
+                DrawLine(p, CaptionRight(pRadio, nRight - pRadio->geometry().right() - 6),
+                         LevelText(i));
+        }
         const struct {
             QRect rc;
             const char* pszLabel;

@@ -33,7 +33,10 @@ public:
     static QPoint ModeRadioPos(int nKind) { return QPoint(nKind == 0 ? 30 : 170, 58); }
     static QRect ListRect() { return QRect(30, 88, 260, 266); }
     static QRect LevelHeadingRect() { return WinRect(320, 88, 580, 106); }
-    static QPoint LevelRadioPos(int nLevel) { return QPoint(320 + nLevel * 95, 112); }
+    static QPoint LevelRadioPos(int nLevel) {
+        static constexpr int kX[3] = {320, 410, 465};
+        return QPoint(kX[nLevel < 0 ? 0 : nLevel > 2 ? 2 : nLevel], 112);
+    }
     static QRect RecoilRect() { return QRect(320, 162, 80, 24); }
     static QRect SpeedRect() { return QRect(320, 216, 80, 24); }
     static QRect SwatchRect() { return QRect(320, 270, 48, 20); }
