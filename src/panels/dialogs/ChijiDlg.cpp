@@ -55,6 +55,8 @@ QRect ChijiDlg::CaptionRight(const CPngBtn* pRadio, int nWidth) const {
 }
 
 void ChijiDlg::BuildControls() {
+    // The window's title is the registry's; screen readers read the heading.
+    setAccessibleName(QString::fromStdString(Txt("tc_chiji4")));
     MakeCloseButton(QPoint(width() - 36, 10));
     MakeOkCancel();
 

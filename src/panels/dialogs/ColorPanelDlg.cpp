@@ -34,6 +34,8 @@ CColorPanelDlg::CColorPanelDlg(QWidget* pParent, uint32_t dwInitial)
       m_imgSpectrum(DrawSpectrum(SpectrumRect().size())) {}
 
 void CColorPanelDlg::BuildControls() {
+    // The window's title is the registry's; screen readers read the heading.
+    setAccessibleName(QString::fromStdString(Txt("tc_msg19")));
     MakeCloseButton(QPoint(width() - 36, 10));
     MakeOkCancel();
     for (int i = 0; i < 3; ++i) {

@@ -41,6 +41,8 @@ QRect CFirekeyDlg::NoteRect() const {
 }
 
 void CFirekeyDlg::BuildControls() {
+    // The window's title is the registry's; screen readers read the heading.
+    setAccessibleName(QString::fromStdString(Txt("tc_fire")));
     m_imgLogo = LoadSkinFile("firekeylogo.png");
     MakeCloseButton(CloseRect().topLeft(), CloseRect().size());
     MakeOkCancel();

@@ -16,6 +16,8 @@ CPickMacroDlg::CPickMacroDlg(QWidget* pParent, std::string strFolder)
     : CSkinDlg(pParent, kBackground), m_strFolder(std::move(strFolder)) {}
 
 void CPickMacroDlg::BuildControls() {
+    // The window's title is the registry's; screen readers read the heading.
+    setAccessibleName(QString::fromStdString(Txt("tc_macro_list")));
     MakeCloseButton(QPoint(width() - 36, 10));
     MakeOkButton(QPoint(width() - 125, height() - 40), "btn_nr.png", "btn_ov.png");
 

@@ -63,7 +63,6 @@ bool CSkinDlg::Build() {
     if (QScreen* pScreen = QGuiApplication::primaryScreen())
         szScreen = pScreen->geometry().size();
     move(CMsgDlg::PlaceBox(QSize(W, H), rcOwner, szScreen));
-    setAccessibleName(QString::fromLatin1(kWindowTitle));
 
     BuildControls();
 

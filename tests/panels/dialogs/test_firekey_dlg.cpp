@@ -56,6 +56,9 @@ TEST_F(FirekeyDlgTest, LayoutImagesAndAccessibleControls) {
               QColor(Qt::black))
         << "the fields are black";
 
+    QAccessibleInterface* pDlgAcc = QAccessible::queryAccessibleInterface(pDlg.get());
+    EXPECT_EQ(pDlgAcc->role(), QAccessible::Dialog);
+    EXPECT_EQ(pDlgAcc->text(QAccessible::Name).toStdString(), "Rapid fire");
     struct Want {
         QWidget* p;
         QAccessible::Role eRole;
