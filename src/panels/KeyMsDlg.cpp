@@ -15,9 +15,11 @@
 #include "config/Log.h"
 #include "config/TextCatalogue.h"
 #include "panels/PanelUi.h"
+#include "panels/dialogs/MouseKeyDialogs.h"
 #include "platform/MessageBox.h"
 #include "platform/WndMessageIds.h"
 #include "session/Session.h"
+#include "widgets/AccessibleRole.h"
 #include "widgets/PngBtn.h"
 #include "widgets/SkinImage.h"
 #include "widgets/SkinWidgetFactory.h"
@@ -35,16 +37,6 @@ bool Swallowed(int nKey) {
     return nKey == Qt::Key_Return || nKey == Qt::Key_Enter || nKey == Qt::Key_Escape ||
            nKey == Qt::Key_Space || nKey == Qt::Key_F1;
 }
-
-// Until the window gives the panel its dialogs, entries that need one are cancelled.
-class CNoInputs : public IMouseKeyInputs {
-public:
-    bool PickMacro(uint32_t&) override { return false; }
-    bool CaptureCombo(uint8_t&, uint8_t&, uint8_t&) override { return false; }
-    bool FireKey(const KeyAssign&, CFireKey&) override { return false; }
-    bool PickColour(uint32_t&) override { return false; }
-    bool GunPreset(const KeyAssign&, CGunPreset&) override { return false; }
-};
 
 } // namespace
 
@@ -118,7 +110,7 @@ void CKeyMsDlg::BuildButtons() {
             continue;
         // Exclusive choice: the panel ticks them, a click only reports.
         p->SetCheckable(true, false);
-        p->setProperty(PNGBTN_ROLE_PROPERTY, int(QAccessible::RadioButton));
+        SetAccessible(p, QAccessible::RadioButton, std::string());
         p->installEventFilter(this);
         p->hide();
         connect(p, &CPngBtn::clicked, this, [this](int nId) { OnKeySetClicked(nId); });
@@ -341,8 +333,11 @@ void CKeyMsDlg::OnMenuChoice(uint32_t dwWord, int nButton) {
     CSession* pSession = Session();
     if (!pSession || !CurrentProfile() || m_bChoosing)
         return;
-    static CNoInputs s_none;
-    IMouseKeyInputs& inputs = m_pInputs ? *m_pInputs : s_none;
+    if (!m_pInputs) {
+        m_pOwnInputs = std::make_unique<CMouseKeyDialogs>(this, *pSession);
+        m_pInputs = m_pOwnInputs.get();
+    }
+    IMouseKeyInputs& inputs = *m_pInputs;
     if (nButton < 0 || nButton >= m_nKeyCount)
         return;
     // The window is in its modal state while a dialog of the choice may be open.

@@ -41,7 +41,7 @@ public:
     void ShowKeySet(int nKeySet);
     int KeySet() const { return m_nKeySet; }
 
-    // What completes a menu choice (the window's dialogs); the panel does not own it.
+    // What completes a menu choice; by default the panel's own dialogs (CMouseKeyDialogs).
     void SetInputs(IMouseKeyInputs* pInputs) { m_pInputs = pInputs; }
     // How the session's messages reach the user; default the skinned boxes.
     void SetUi(ISessionUi* pUi) { m_pUi = pUi; }
@@ -86,6 +86,7 @@ private:
 
     const CGlobalVar& m_var;
     IMouseKeyInputs* m_pInputs = nullptr;
+    std::unique_ptr<IMouseKeyInputs> m_pOwnInputs;
     ISessionUi* m_pUi = nullptr;
     std::unique_ptr<ISessionUi> m_pOwnUi;
     std::function<void(int)> m_fnHover;

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "storage/MacroRecord.h"
+
 namespace {
 
 // A field's number: false for an empty text, anything but digits, or a value that does not
@@ -138,4 +140,29 @@ void FillGunKey(const CGunPreset& gun, KeyAssign& key) {
         key.Main.dwParam = GunParam(gun);
     }
     key.dwGun = gun.dwColour;
+}
+
+std::optional<uint32_t> PickedMacroId(EPickedItem eItem, uint32_t dwValue) {
+    if (eItem != EPickedItem::Macro)
+        return std::nullopt;
+    return dwValue & MACRO_ID_MASK;
+}
+
+EGunOk CheckGunPreset(CGunPreset& gun, const std::string& strRecoil, const std::string& strSpeed,
+                      EPickedItem eBullet, uint32_t dwBulletValue) {
+    if (gun.nKind == 1) {
+        const std::optional<uint32_t> dwId = PickedMacroId(eBullet, dwBulletValue);
+        if (!dwId)
+            return EGunOk::NoBullet;
+        gun.dwBulletId = *dwId;
+        return EGunOk::Ok;
+    }
+    // The typing rule leaves 1..max in the fields; a field the user never touched may still
+    // hold what the key had, and goes through the same rule.
+    long n = 0;
+    if (ParseField(GunFieldTyped(strRecoil, GUN_RECOIL_MAX), n))
+        gun.nRecoil = int(n);
+    if (ParseField(GunFieldTyped(strSpeed, GUN_SPEED_MAX), n))
+        gun.nSpeed = int(n);
+    return EGunOk::Ok;
 }

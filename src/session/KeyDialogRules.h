@@ -3,6 +3,7 @@
 // gun preset), as plain functions: the window's dialogs apply them while the user types and
 // on OK, velkinctl to its options, so both accept and refuse the same values.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "config/MouseDesc.h"
@@ -47,3 +48,21 @@ uint32_t GunParam(const CGunPreset& gun);
 // Fills a new KeyAssign from the dialog's result: a bullet key (class 12 with the macro's id)
 // or a gun key (0x080000C0, dwParam, dwGun = colour).
 void FillGunKey(const CGunPreset& gun, KeyAssign& key);
+
+// ---- Picking a macro (macro picker) or a bullet macro (gun preset dialog) in a tree.
+enum class EPickedItem { None, Folder, Macro };
+inline constexpr const char* MACRO_PICK_NONE_TEXT = "tc_macro_msg1"; // text id, box "Tips"
+inline constexpr const char* GUN_NO_BULLET_TEXT = "tc_bullet15";     // text id
+// The macro id an OK takes from the picked item (its low 24 bits); nullopt when nothing or
+// a folder is picked, and the dialog shows its text and stays open.
+std::optional<uint32_t> PickedMacroId(EPickedItem eItem, uint32_t dwValue);
+
+enum class EGunOk {
+    Ok,       // gun holds the result
+    NoBullet, // bullet mode without a bullet macro: GUN_NO_BULLET_TEXT, the dialog stays open
+};
+// OK of the gun preset dialog. Gun mode (nKind 0): the recoil and fire-speed fields' texts,
+// read as GunFieldTyped leaves them, become the preset's values. Bullet mode (nKind 1): the
+// picked item of the bullet tree must be a bullet macro, whose id becomes dwBulletId.
+EGunOk CheckGunPreset(CGunPreset& gun, const std::string& strRecoil, const std::string& strSpeed,
+                      EPickedItem eBullet, uint32_t dwBulletValue);

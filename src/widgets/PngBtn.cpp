@@ -4,13 +4,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "widgets/PngBtnAccessible.h"
+#include "widgets/AccessibleRole.h"
 
 CPngBtn::CPngBtn(QWidget* pParent, int nId) : QWidget(pParent), m_nId(nId) {
     setMouseTracking(true);
     // The button paints every pixel itself, over its background piece.
     setAttribute(Qt::WA_TranslucentBackground, false);
-    InstallPngBtnAccessible();
+    InstallSkinAccessible();
 }
 
 void CPngBtn::SetImages(const QImage& imgNormal, const QImage& imgHover, const QImage& imgPressed) {
@@ -187,15 +187,6 @@ void CPngBtn::changeEvent(QEvent* pEvent) {
         update();
     }
     QWidget::changeEvent(pEvent);
-}
-
-void CPngBtn::Click() {
-    if (!isEnabled())
-        return;
-    if (m_bAutoToggle)
-        m_bTicked = !m_bTicked;
-    update();
-    OnClicked();
 }
 
 void CPngBtn::OnClicked() {

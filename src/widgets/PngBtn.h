@@ -8,10 +8,6 @@
 #include <cstdint>
 #include <string>
 
-// The accessible role a button's owner may give it (an int of QAccessible::Role), when it is
-// neither a push button nor a tick box (radio buttons of a group).
-inline constexpr const char* PNGBTN_ROLE_PROPERTY = "velkinAccessibleRole";
-
 class CPngBtn : public QWidget {
     Q_OBJECT
 public:
@@ -57,10 +53,6 @@ public:
         setFont(font);
         update();
     }
-
-    // Clicks the button as a left press and release inside it would (the accessible press
-    // action); a disabled button ignores it.
-    void Click();
 
     bool IsHovered() const { return m_bHovered; }
     bool IsPressed() const { return m_bPressed; }

@@ -11,8 +11,14 @@
 #include "device/hid/Drv8948.h"
 #include "device/sim/SimMouse8948.h"
 #include "panels/KeyMsDlg.h"
+#include "panels/dialogs/FirekeyDlg.h"
+#include "panels/dialogs/PickMacroDlg.h"
+#include "panels/dialogs/TreeClicks.h"
 #include "session/MouseKeys.h"
 #include "session/Session.h"
+#include "storage/MacroFile.h"
+#include "storage/MacroFolders.h"
+#include "support/DialogWatch.h"
 #include "widgets/menuex/MenuExWnd.h"
 
 namespace {
@@ -445,5 +451,59 @@ TEST_F(CKeyPanelTest, ApplyNowWritesTheChosenKeyToTheMouse) {
         m_pDlg.reset();
         m_pSim.reset();
     }
+}
+} // namespace
+
+namespace {
+// The entries that need more open their dialog over the window, which is in its modal state
+// meanwhile; what the dialog returns is what the button gets.
+TEST_F(CKeyPanelTest, RapidFireAndMacroComeFromTheirDialogs) {
+    SetKey("OPT", "TrayIcon", "2");
+    Load();
+    StMacro m;
+    NewMacroRecord(m, "jump");
+    m.dwId = 0x00ABCD;
+    const std::string strMac = GetMacroFolders(gVar).strMac;
+    std::filesystem::create_directories(strMac);
+    ASSERT_TRUE(save_macro_to_file_mcb(strMac + "/jump.mcf", m, false));
+    ASSERT_TRUE(Start());
+    m_pDlg->show();
+    Pump();
+    m_pPanel = m_pDlg->KeyPanel();
+    ASSERT_NE(m_pPanel, nullptr);
+
+    bool bBusyInDialog = false;
+    WhenDialogOpens<CFirekeyDlg>(m_pDlg.get(), [&](CFirekeyDlg* p) {
+        bBusyInDialog = PictureBusy();
+        QTest::keyClick(p->IntervalField(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(p->IntervalField(), "3");
+        QTest::mouseClick(p->OkButton(), Qt::LeftButton, Qt::NoModifier,
+                          p->OkButton()->rect().center());
+    });
+    Choose(4, Txt("tc_fire"));
+    EXPECT_TRUE(bBusyInDialog) << "the window is in its modal state while the dialog is open";
+    EXPECT_FALSE(PictureBusy());
+    EXPECT_EQ(Key(4).Main.dwFun, FUN_FIRE);
+    EXPECT_EQ(Key(4).Main.dwParam, 0xF0u << 16 | 5u << 8 | 0u) << "interval 3 becomes 5";
+
+    WhenDialogOpens<CPickMacroDlg>(m_pDlg.get(), [](CPickMacroDlg* p) {
+        ::ClickRow(*p->Tree(), FindTreeItem(*p->Tree(), "jump"));
+        QTest::mouseClick(p->OkButton(), Qt::LeftButton, Qt::NoModifier,
+                          p->OkButton()->rect().center());
+    });
+    Choose(5, Txt("tc_mac_def"));
+    EXPECT_EQ(Key(5).Main.dwFun, FUN_MACRO);
+    EXPECT_EQ(Key(5).Main.dwMacroId, 0x00ABCDu);
+    EXPECT_EQ(Caption(5), GetFunName(Key(5).Main, gVar));
+    EXPECT_NE(Caption(5).find("jump"), std::string::npos) << Caption(5);
+
+    // Cancelled: nothing changes.
+    const KeyAssign before = Key(6);
+    WhenDialogOpens<CFirekeyDlg>(m_pDlg.get(), [](CFirekeyDlg* p) {
+        QTest::mouseClick(p->CancelButton(), Qt::LeftButton, Qt::NoModifier,
+                          p->CancelButton()->rect().center());
+    });
+    Choose(6, Txt("tc_fire"));
+    EXPECT_EQ(std::memcmp(&Key(6), &before, sizeof before), 0);
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -126,6 +127,49 @@ TEST_P(FileRefusalTest, MacroFolderSkipsTheStandInAndKeepsTheRest) {
         << str;
     EXPECT_NE(str.find("Macro file " + m_data.Path() + "OrgMac/y.mcf skipped"), std::string::npos)
         << str;
+}
+
+// The tree the macro pickers show: a stand-in, a folder link back up the tree (which would
+// never end if followed) and a sparse file of 4 GiB are passed over; the real macros of the
+// folder and its sub-folder are listed.
+TEST_P(FileRefusalTest, MacroTreeSkipsStandInsFolderLinksAndHugeFiles) {
+    StMacro m;
+    NewMacroRecord(m, "Good");
+    m.dwId = 0x201;
+    ASSERT_TRUE(save_macro_to_file_mcb(m_data.Path() + "Mac/good.mcf", m, false));
+    m.dwId = 0x202;
+    ASSERT_TRUE(save_macro_to_file_mcb(m_data.Path() + "Mac/sub/inner.mcf", m, false));
+    PutStandIn(m_data.Path() + "Mac/x.mcf");
+    PutStandIn(m_data.Path() + "Mac/sub/y.mcf");
+    ASSERT_EQ(symlink((m_data.Path() + "Mac").c_str(), (m_data.Path() + "Mac/sub/loop").c_str()),
+              0);
+    const std::string strHuge = m_data.Path() + "Mac/huge.mcf";
+    m_data.Write("Mac/huge.mcf", "");
+    ASSERT_EQ(truncate(strHuge.c_str(), off_t(1) << 32), 0);
+    std::string str = Within([&] {
+        CMacroTree tree;
+        CMacroStore scratch;
+        MacroFolderFlags flags;
+        flags.bSubFolders = true;
+        const int n =
+            ReadMacroFolder(m_data.Path() + "Mac", &tree, nullptr, flags, scratch, "mcf", 0x7F);
+        std::string strItems;
+        std::function<void(const CMacroTreeItem&, const std::string&)> fnList =
+            [&](const CMacroTreeItem& item, const std::string& strPrefix) {
+                for (const auto& p : item.vChildren) {
+                    strItems += " " + strPrefix + (p->bFolder ? "+" : "") + p->strText;
+                    fnList(*p, strPrefix + p->strText + "/");
+                }
+            };
+        fnList(*tree.Root(), "");
+        return std::to_string(n) + strItems;
+    });
+    const std::string strFirst = str.substr(0, str.find('\n'));
+    EXPECT_EQ(strFirst.substr(0, 2), "2 ") << str;
+    for (const char* psz : {" good", " +sub", " sub/inner"})
+        EXPECT_NE(strFirst.find(psz), std::string::npos) << psz << " in " << strFirst;
+    EXPECT_EQ(strFirst.find("loop"), std::string::npos) << strFirst;
+    EXPECT_EQ(strFirst.find("huge"), std::string::npos) << strFirst;
 }
 
 TEST_P(FileRefusalTest, StartupKeycfgIsIgnored) {

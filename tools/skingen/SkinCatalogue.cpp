@@ -1,6 +1,7 @@
 #include "SkinCatalogue.h"
 
 #include "DialogPainters.h"
+#include "KeyDialogPainters.h"
 #include "ShellPainters.h"
 #include "SkinPainters.h"
 
@@ -61,6 +62,19 @@ std::vector<SkinImageSpec> SkinFolderImages() {
     v.push_back({"progress_nr.png", [] { return ProgressWindow(QSize(530, 140), false); }});
     v.push_back({"progress_ov.png", [] { return ProgressWindow(QSize(530, 140), true); }});
     v.push_back({"pickfundlg.png", [] { return OptionsDialog(QSize(470, 320)); }});
+    // The key dialogs: rapid fire, macro picker, gun preset, colour panel.
+    v.push_back({"firekeylogo.png", [] { return FireKeyLogo(64); }});
+    v.push_back({"open.png", [] { return Folder(16, true); }});
+    v.push_back({"close.png", [] { return Folder(16, false); }});
+    v.push_back({"chiji_nr.png", [] { return GunDialog(QSize(600, 420)); }});
+    static const char* const kGuns[7] = {"gun-m4",     "gun-akm", "gun-m16",    "gun-p9",
+                                         "gun-scar-l", "gun-UZI", "gun-TOMPSON"};
+    for (int g = 0; g < 7; ++g) {
+        const std::string strBase = std::string("chiji/") + kGuns[g];
+        v.push_back({strBase + ".png", [g] { return GunPicture(QSize(150, 34), g, false); }});
+        v.push_back({strBase + "-ov.png", [g] { return GunPicture(QSize(150, 34), g, true); }});
+    }
+    v.push_back({"clrpanel_nr.png", [] { return ColourPanel(QSize(520, 320)); }});
     for (const auto& e : MessageBoxImages())
         v.push_back(e);
     return v;
