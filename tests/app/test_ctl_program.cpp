@@ -94,6 +94,18 @@ TEST_F(CtlProgramTest, CommandsReachTheRunningProgramAndTheFilesOnceItHasEnded) 
     EXPECT_EQ(rApply.nStatus, 0) << rApply.strErr;
     EXPECT_NE(rApply.strOut.find("\"Running\""), std::string::npos) << rApply.strOut;
 
+    // A mouse button changed through the running program, written by its apply thread, and
+    // refused there with the window's message when the last left click would go.
+    const CRunResult rKey = Velkinctl("mouse key 4 back --apply");
+    EXPECT_EQ(rKey.nStatus, 0) << rKey.strErr;
+    const CRunResult rShow = Velkinctl("mouse show");
+    ASSERT_EQ(rShow.nStatus, 0) << rShow.strErr;
+    const auto jButton = nlohmann::json::parse(rShow.strOut)["buttons"][3];
+    EXPECT_EQ(jButton["dwFun"], "0x01000015") << rShow.strOut;
+    const CRunResult rRefused = Velkinctl("mouse key 1 menu");
+    EXPECT_EQ(rRefused.nStatus, 1);
+    EXPECT_NE(rRefused.strErr.find("left click"), std::string::npos) << rRefused.strErr;
+
     // Killed: its socket stays behind, answered by nobody; velkinctl then reads the files,
     // which hold what the program saved of the command.
     m_proc.kill();
@@ -105,6 +117,9 @@ TEST_F(CtlProgramTest, CommandsReachTheRunningProgramAndTheFilesOnceItHasEnded) 
     EXPECT_EQ(jList.back()["szName"], "Running");
     EXPECT_EQ(jList.back()["dwId"], nlohmann::json::parse(rNew.strOut)["dwId"]);
     EXPECT_EQ(jList.back()["current"], true);
+    const CRunResult rShowAfter = Velkinctl("mouse show");
+    ASSERT_EQ(rShowAfter.nStatus, 0) << rShowAfter.strErr;
+    EXPECT_EQ(nlohmann::json::parse(rShowAfter.strOut)["buttons"][3]["dwFun"], "0x01000015");
 }
 
 } // namespace
