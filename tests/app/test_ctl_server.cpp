@@ -20,6 +20,7 @@
 #include "app/CtlServer.h"
 #include "cli/CtlProtocol.h"
 #include "cli/KeyAssignJson.h"
+#include "panels/KeyMsDlg.h"
 #include "platform/FileLookup.h"
 #include "storage/ProfileStore.h"
 #include "storage/WideField.h"
@@ -182,6 +183,17 @@ TEST_F(CCtlServerTest, AProfileMadeWithVelkinctlShowsAtOnceAndSurvivesTheWindows
     ASSERT_TRUE(m_pDlg->IsEnded());
     const std::vector<std::string> vNames = StoredNames();
     EXPECT_EQ(std::count(vNames.begin(), vNames.end(), "Xavier"), 1);
+}
+
+// A mouse button given a function with velkinctl shows in the key panel at once.
+TEST_F(CCtlServerTest, AMouseButtonSetWithVelkinctlShowsInTheKeyPanel) {
+    StartListening();
+    CKeyMsDlg* pPanel = m_pDlg->KeyPanel();
+    ASSERT_NE(pPanel, nullptr);
+    ASSERT_NE(pPanel->KeyButton(3)->Caption(), Txt("tc_vol_up"));
+    const CRunResult r = Velkinctl("mouse key 4 volume-up");
+    ASSERT_EQ(r.nStatus, 0) << r.strErr;
+    EXPECT_EQ(pPanel->KeyButton(3)->Caption(), Txt("tc_vol_up"));
 }
 
 TEST_F(CCtlServerTest, ApplyAndDevicesUseTheWindowsDevices) {
