@@ -354,6 +354,12 @@ void CVelkinDlg::ReloadSkin() {
         m_pDevList->Create(m_geo.rcDevList, &m_imgBkg, m_geo.rcDevList, "", "", nullptr);
     if (m_pPanels)
         m_pPanels->ReloadSkin();
+    if (m_pPanels && m_pPanels->SkinRefused()) {
+        // A device picture cannot be shown with the new skin (its panel said why): the
+        // program ends as it does from the tray's exit, with the profiles saved.
+        OnExit(false);
+        return;
+    }
     m_nOpenTab = -1;
     m_nFamily = nFamily;
     SwitchFamily(nFamily);

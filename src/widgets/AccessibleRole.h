@@ -1,0 +1,15 @@
+#pragma once
+// The skinned controls are plain widgets to Qt's accessibility, which would report each as
+// an unnamed client area. SetAccessible gives one its role (push button, tick box, radio
+// button, drop-down list, tree ...) and its name, so screen readers and test tools find
+// them by what the user reads. A tick box or radio button made from a CPngBtn reports its
+// ticked state, a drop-down list its caption as value, and the buttons answer the press
+// action with a click.
+#include <QAccessible>
+#include <QString>
+#include <string>
+
+class QWidget;
+
+void SetAccessible(QWidget* pWidget, QAccessible::Role eRole, const QString& strName);
+void SetAccessible(QWidget* pWidget, QAccessible::Role eRole, const std::string& strName);
