@@ -67,7 +67,9 @@ void CKeyMarkDlg::LoadImages() {
     resize(sz);
     RefuseSkin(false);
     LoadMask(imgPicture);
-    m_vRowLight.assign(static_cast<size_t>(m_imgNormal.height()), CPreviewAnimator::kUnlit);
+    // The current frame's lights stay on the new pictures (rows a taller picture adds are
+    // lit from the next frame on).
+    m_vRowLight.resize(static_cast<size_t>(m_imgNormal.height()), CPreviewAnimator::kUnlit);
     RebuildFrameImage();
 }
 

@@ -52,6 +52,7 @@ void CProfileOps::OnSessionChange(const CSessionChange& change) {
     case ESessionChange::ProfileList:
     case ESessionChange::DeviceState:
     case ESessionChange::ApplyDone:
+    case ESessionChange::MouseKeys: // the key panel follows them itself
         break;
     }
 }
