@@ -30,6 +30,22 @@ QImage OverBackground(const QImage& img, const QImage& imgBkg) {
     return out;
 }
 
+// Whether every pixel is fully opaque (a picture over a whole background piece is).
+bool IsOpaque(const QImage& img) {
+    if (img.isNull())
+        return false;
+    if (!img.hasAlphaChannel())
+        return true;
+    const QImage argb = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* p = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(p[x]) != 255)
+                return false;
+    }
+    return true;
+}
+
 // MarkN as a rectangle of the picture; empty when the description's rectangle is empty or
 // absurd.
 QRect MarkRect(const RECT& rc) {
@@ -202,6 +218,9 @@ void CKeyMarkDlg::NextFrame() {
 void CKeyMarkDlg::RebuildFrameImage() {
     const QImage& imgShown = m_nView == 1 ? m_imgSecond : m_imgNormal;
     m_imgFrame = imgShown.copy();
+    m_bFrameOpaque = IsOpaque(m_imgFrame);
+    // Then the window need not paint its background under each frame first.
+    setAttribute(Qt::WA_OpaquePaintEvent, m_bFrameOpaque);
     if (m_nView == 0 && !m_imgFrame.isNull() && m_canvas.Height() == m_imgFrame.height())
         m_canvas.Paint(m_vRowLight.data(), m_imgFrame.bits(),
                        static_cast<size_t>(m_imgFrame.bytesPerLine()));
@@ -224,6 +243,9 @@ QRect CKeyMarkDlg::LitRect() const {
 
 void CKeyMarkDlg::paintEvent(QPaintEvent* pEvent) {
     QPainter p(this);
+    // An opaque frame is copied rather than blended: the frames' cost is mostly this copy.
+    if (m_bFrameOpaque)
+        p.setCompositionMode(QPainter::CompositionMode_Source);
     if (!m_imgFrame.isNull()) {
         if (size() == m_imgFrame.size())
             p.drawImage(pEvent->rect(), m_imgFrame, pEvent->rect());
@@ -231,6 +253,7 @@ void CKeyMarkDlg::paintEvent(QPaintEvent* pEvent) {
             p.drawImage(rect(), m_imgFrame);
     }
     if (m_var.FrameDebug) {
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         p.setPen(QColor(255, 0, 0));
         p.setBrush(Qt::NoBrush);
         p.drawRect(rect().adjusted(0, 0, -1, -1));

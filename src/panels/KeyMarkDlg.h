@@ -90,6 +90,7 @@ private:
     // The pictures, each laid over the background piece.
     QImage m_imgNormal, m_imgPressed, m_imgSecond;
     QImage m_imgFrame;
+    bool m_bFrameOpaque = false;
     std::array<QPointer<CPngBtn>, MS_KEY_MAX> m_aMarks{};
 
     CPreviewAnimator m_anim;
