@@ -172,8 +172,9 @@ void CKeyMarkDlg::Highlight(int nKey) {
     if (pTarget && pTarget->isHidden())
         pTarget = nullptr;
     m_nHighlight = pTarget ? nKey : -1;
+    // The key panel asks several times a second: only marks that change are redrawn.
     for (const QPointer<CPngBtn>& pMark : m_aMarks)
-        if (pMark)
+        if (pMark && pMark->IsHovered() != (pMark == pTarget))
             pMark->ShowHovered(pMark == pTarget);
 }
 
@@ -186,10 +187,39 @@ void CKeyMarkDlg::SetView(int nView) {
 void CKeyMarkDlg::SetPreview(const CPreviewBlock& block) {
     m_anim.SetBlock(block);
     m_timer.stop();
+    m_bPaused = false;
     NextFrame();
     update();
     if (block.Interval() > 0)
         m_timer.start(block.Interval());
+}
+
+void CKeyMarkDlg::Thaw() {
+    if (m_bPaused && !IsFrozen() && m_anim.Interval() > 0) {
+        m_bPaused = false;
+        m_timer.start(m_anim.Interval());
+    }
+}
+
+void CKeyMarkDlg::SetBusy(bool bBusy) {
+    CPanelBase::SetBusy(bBusy);
+    Thaw();
+}
+
+void CKeyMarkDlg::showEvent(QShowEvent* pEvent) {
+    CPanelBase::showEvent(pEvent);
+    // The window's minimising reaches only the window itself.
+    if (QWidget* pWindow = window(); pWindow != this)
+        pWindow->installEventFilter(this);
+    Thaw();
+}
+
+bool CKeyMarkDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    if (pWatched == window() &&
+        (pEvent->type() == QEvent::WindowStateChange || pEvent->type() == QEvent::Show))
+        QMetaObject::invokeMethod(
+            this, [this] { Thaw(); }, Qt::QueuedConnection);
+    return CPanelBase::eventFilter(pWatched, pEvent);
 }
 
 bool CKeyMarkDlg::IsFrozen() const {
@@ -198,8 +228,13 @@ bool CKeyMarkDlg::IsFrozen() const {
 }
 
 void CKeyMarkDlg::OnFrameTimer() {
-    if (IsFrozen())
+    if (IsFrozen()) {
+        // Asleep until it thaws (Thaw), rather than waking up for nothing many times a
+        // second while the window sits in the tray.
+        m_timer.stop();
+        m_bPaused = true;
         return;
+    }
     NextFrame();
     // Only the lit pixels change from one frame to the next.
     const QRect rcLit = LitRect();

@@ -57,8 +57,10 @@ public:
     // an interval above 0, the next ones every interval milliseconds. Frames are not
     // computed while the panel is frozen (IsFrozen).
     void SetPreview(const CPreviewBlock& block);
-    // Busy (an apply or a colour dialog runs), hidden, or its window minimised.
+    // Busy (an apply or a colour dialog runs), hidden, or its window minimised. A frozen
+    // preview computes no frames and keeps no timer running; it goes on where it stopped.
     bool IsFrozen() const;
+    // Whether frames are coming: a block with an interval, not frozen.
     bool IsAnimating() const { return m_timer.isActive(); }
     int FrameInterval() const { return m_timer.interval(); }
     // Frames computed for the current block (1 right after SetPreview).
@@ -69,15 +71,20 @@ public:
     // What the panel draws: the picture with the current frame's lights.
     const QImage& FrameImage() const { return m_imgFrame; }
 
+    void SetBusy(bool bBusy) override;
     void ReloadSkin() override;
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
+    void showEvent(QShowEvent* pEvent) override;
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
     void LoadImages();
     void LoadMask(const QImage& imgPicture);
     void OnFrameTimer();
+    // Restarts the frames a freeze paused, once nothing freezes them any more.
+    void Thaw();
     // Computes the next frame and draws it into the frame image.
     void NextFrame();
     // The frame image anew from the displayed picture and the current lights.
@@ -97,4 +104,5 @@ private:
     CPreviewCanvas m_canvas;
     std::vector<uint32_t> m_vRowLight; // the current frame's light of each picture row
     QTimer m_timer;
+    bool m_bPaused = false; // the timer stopped for a freeze
 };

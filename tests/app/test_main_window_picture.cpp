@@ -132,6 +132,7 @@ TEST_F(CMainWindowPictureTest, WavePreviewFreezesWhileBusyOrMinimised) {
         const int nAt = pPic->FrameCount();
         QTest::qWait(150);
         EXPECT_EQ(pPic->FrameCount(), nAt) << c.pszName;
+        EXPECT_FALSE(pPic->IsAnimating()) << c.pszName;
         c.fnThaw();
         QCoreApplication::sendPostedEvents();
         EXPECT_TRUE(PumpUntil([&] { return pPic->FrameCount() > nAt + 2; }, 3000)) << c.pszName;

@@ -336,6 +336,7 @@ TEST_F(KeyMarkDlgTest, FrozenWhileBusyHiddenOrMinimised) {
         const int nFrozenAt = pDlg->FrameCount();
         QTest::qWait(150);
         EXPECT_EQ(pDlg->FrameCount(), nFrozenAt) << c.pszName << ": no frames while frozen";
+        EXPECT_FALSE(pDlg->IsAnimating()) << c.pszName << ": nor a timer waking it up";
         c.pfnThaw(wnd, *pDlg);
         EXPECT_FALSE(pDlg->IsFrozen()) << c.pszName;
         EXPECT_TRUE(PumpUntil([&] { return pDlg->FrameCount() > nFrozenAt + 2; }, 3000))
