@@ -155,7 +155,9 @@ int CVelkinApp::Run() {
     // thread readies the fonts, instead of one after the other.
     std::vector<std::string> vPictures{"main_nr.png"};
     if (gVar.MsFw != 0)
-        vPictures.push_back(CKeyMarkDlg::kPicture);
+        for (const char* psz : {CKeyMarkDlg::kPicture, CKeyMarkDlg::kPressedPicture,
+                                CKeyMarkDlg::kSecondPicture, CKeyMarkDlg::kMask})
+            vPictures.push_back(psz);
     if (gVar.PadFw != 0)
         vPictures.push_back(CPadMarkDlg::kPicture);
     for (const char* psz : CVelkinDlg::kButtonImages)

@@ -236,10 +236,11 @@ void CKeyMarkDlg::OnFrameTimer() {
         return;
     }
     NextFrame();
-    // Only the lit pixels change from one frame to the next.
+    // Only the lit pixels change from one frame to the next. Painted at once: a frame is
+    // what this tick is for, and waiting for the update event would wake the loop twice.
     const QRect rcLit = LitRect();
     if (!rcLit.isEmpty())
-        update(rcLit);
+        repaint(rcLit);
 }
 
 void CKeyMarkDlg::NextFrame() {

@@ -1,6 +1,7 @@
 // The mouse picture in the real window on the demo installation: where it sits, its key
 // marks, a light mask that does not fit the picture, the preview that --preview starts with
 // and how the window's state freezes it.
+#include <QFile>
 #include <QImage>
 #include <filesystem>
 
@@ -79,6 +80,24 @@ TEST_F(CMainWindowPictureTest, LightMaskOfAnotherSizeEndsStartUp) {
     EXPECT_FALSE(m_pDlg->isVisible());
     EXPECT_EQ(Boxes(), std::vector<std::string>{"|the size of ms_mk is not equals m_imgNormal"});
     EXPECT_EQ(m_pDlg->DoModal(), CVelkinDlg::kEndSkinFailed);
+}
+
+// A skin chosen later whose mask does not fit ends the program as its exit does, with the
+// profiles saved.
+TEST_F(CMainWindowPictureTest, LightMaskOfAnotherSizeInANewSkinEndsTheProgram) {
+    Load();
+    ASSERT_TRUE(Start());
+    ASSERT_NE(m_pDlg->State().Current(), nullptr);
+    const std::string strPro = m_pDlg->State().proList.ProFilePath();
+    QFile::remove(QString::fromStdString(strPro));
+    QImage small(360, 200, QImage::Format_ARGB32);
+    small.fill(Qt::white);
+    ASSERT_TRUE(small.save(QString::fromStdString(SkinDir() + "ms_mk.skn"), "PNG"));
+    m_sink.m_vEntries.clear();
+    m_pDlg->ReloadSkin();
+    EXPECT_TRUE(m_pDlg->IsEnded());
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"|the size of ms_mk is not equals m_imgNormal"});
+    EXPECT_TRUE(std::filesystem::exists(strPro)) << "the profiles were saved on the way out";
 }
 
 TEST_F(CMainWindowPictureTest, MissingLightMaskIsToldAndTheWindowRuns) {
