@@ -17,6 +17,7 @@
 #include "panels/PadPanels.h"
 #include "platform/FileLookup.h"
 #include "platform/MessageBox.h"
+#include "preview/PreviewSwitch.h"
 #include "storage/StoreLock.h"
 #include "widgets/SkinImage.h"
 #include "widgets/UiFont.h"
@@ -46,6 +47,9 @@ const char* AppOptionsHelp() {
            "                            (JSON) changes what is attached. velkinctl sim-control\n"
            "                            handles them while the program runs\n"
            "  --quit-after-first-paint  end with status 0 once the main window has painted\n"
+           "  --preview=SPEC            play a light preview on the mouse picture until the\n"
+           "                            lighting panel gives one; SPEC: EFFECT[,speed=1..3]\n"
+           "                            [,level=N][,colour=RRGGBB]...[,down]\n"
            "  --widget-gallery          show every skinned control in every state\n"
            "      --grab FILE.png       with --widget-gallery: save it to FILE.png and end\n"
            "  --version                 print the version and exit\n"
@@ -69,6 +73,14 @@ bool ParseAppOptions(int argc, char** argv, CAppOptions& opt, std::string& strEr
             }
         } else if (std::strcmp(psz, "--quit-after-first-paint") == 0) {
             opt.bQuitAfterFirstPaint = true;
+        } else if (std::strncmp(psz, "--preview=", 10) == 0) {
+            CMsPreviewChoice choice;
+            std::string strWhy;
+            if (!ParsePreviewSwitch(psz + 10, choice, strWhy)) {
+                strError = "--preview: " + strWhy;
+                return false;
+            }
+            opt.optPreview = std::move(choice);
         } else if (std::strcmp(psz, "--widget-gallery") == 0) {
             opt.bWidgetGallery = true;
         } else if (std::strcmp(psz, "--grab") == 0) {
@@ -143,7 +155,9 @@ int CVelkinApp::Run() {
     // thread readies the fonts, instead of one after the other.
     std::vector<std::string> vPictures{"main_nr.png"};
     if (gVar.MsFw != 0)
-        vPictures.push_back(CKeyMarkDlg::kPicture);
+        for (const char* psz : {CKeyMarkDlg::kPicture, CKeyMarkDlg::kPressedPicture,
+                                CKeyMarkDlg::kSecondPicture, CKeyMarkDlg::kMask})
+            vPictures.push_back(psz);
     if (gVar.PadFw != 0)
         vPictures.push_back(CPadMarkDlg::kPicture);
     for (const char* psz : CVelkinDlg::kButtonImages)
@@ -161,6 +175,7 @@ int CVelkinApp::Run() {
         CVelkinDlg dlg;
         dlg.SetSimSession(m_pSim.get());
         dlg.SetQuitAfterFirstPaint(m_opt.bQuitAfterFirstPaint);
+        dlg.SetStartPreview(m_opt.optPreview);
         m_pInstance->SetWindowId(static_cast<quint64>(dlg.winId()));
         m_pInstance->SetHandler([&dlg](uint32_t nMsg, uintptr_t wParam, intptr_t lParam) {
             PostWndMessage(&dlg, nMsg, wParam, lParam);

@@ -3,8 +3,10 @@
 #include <QFont>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "preview/MsPreviewBuilders.h"
 #include "widgets/UiFont.h"
 
 class CSingleInstance;
@@ -18,6 +20,7 @@ struct CAppOptions {
     std::string strSimFile;            // the FILE of --simulate=FILE
     bool bQuitAfterFirstPaint = false; // --quit-after-first-paint (start-up benchmark)
     bool bWidgetGallery = false;       // --widget-gallery [--grab FILE.png]
+    std::optional<CMsPreviewChoice> optPreview; // --preview=SPEC
 };
 
 // --help and --version are answered before anything else starts (no display is needed), so

@@ -24,7 +24,9 @@
 #include "config/TextCatalogue.h"
 #include "device/hid/CurLevels.h"
 #include "device/models/ModelFactory.h"
+#include "panels/KeyMarkDlg.h"
 #include "panels/NotifyDlg.h"
+#include "panels/PanelHost.h"
 #include "platform/FileLookup.h"
 #include "platform/MessageBox.h"
 #include "storage/MacroFolders.h"
@@ -107,6 +109,11 @@ bool CVelkinDlg::InitDialog() {
         EndDialog(kEndSkinFailed);
         return false;
     }
+    // A device picture whose light mask does not fit it has said so; the window closes.
+    if (m_pPanels && m_pPanels->SkinRefused()) {
+        EndDialog(kEndSkinFailed);
+        return false;
+    }
     // 8. Device status.
     SetDevStatus(Txt(m_bMouseFound ? "tc_msg14" : "tc_msg13"), !m_bMouseFound);
     // 9. Resolution pop-up.
@@ -138,6 +145,12 @@ bool CVelkinDlg::InitDialog() {
         OnConfig();
     // 16. The mode the mouse reported.
     SyncMode();
+    // The light preview of --preview, while the lighting panel has given the picture none.
+    CKeyMarkDlg* pPicture = MousePicture();
+    if (m_optPreview && pPicture && !pPicture->Animator().HasBlock())
+        pPicture->SetPreview(BuildMsEffectPreview(*m_optPreview, gVar.MsFw,
+                                                  gVar.Dev.Ms.clrEffectTail,
+                                                  std::size(gVar.Dev.Ms.clrEffectTail)));
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <array>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "app/presence/PresenceView.h"
 #include "app/profiles/ProfileView.h"
 #include "platform/WndMessageIds.h"
+#include "preview/MsPreviewBuilders.h"
 #include "session/Session.h"
 
 class QEventLoop;
@@ -92,6 +94,11 @@ public:
     void SetSimSession(CSimSession* pSim) { m_pSim = pSim; }
     void SetSoundPlayer(ISoundPlayer* pSound) { m_pSoundOverride = pSound; }
     void SetQuitAfterFirstPaint(bool b) { m_bQuitAfterFirstPaint = b; }
+    // A light preview for the mouse picture to play from start-up until the lighting panel
+    // gives it one (--preview).
+    void SetStartPreview(std::optional<CMsPreviewChoice> optChoice) {
+        m_optPreview = std::move(optChoice);
+    }
 
     // Window initialisation, steps 1..16. False when start-up stopped (the reason was
     // shown); the window is then ended.
@@ -258,6 +265,7 @@ private:
     bool m_bEnded = false;
     bool m_bDestroyed = false;
     bool m_bQuitAfterFirstPaint = false;
+    std::optional<CMsPreviewChoice> m_optPreview;
     bool m_bPainted = false;
     int m_nEndCode = 0;
     QEventLoop* m_pLoop = nullptr;

@@ -84,6 +84,11 @@ void CVelkinDlg::CreatePanels() {
     if (CKeyMsDlg* pKeys = KeyPanel()) {
         // The dialogs that complete a key choice put the window into its modal state.
         pKeys->SetModalSink([this](bool bModal) { SetBusy(bModal); });
+        // The mouse picture lights the mark of the button the pointer rests on.
+        pKeys->SetHoverSink([this](int nButton) {
+            if (CKeyMarkDlg* pPicture = MousePicture())
+                pPicture->Highlight(nButton);
+        });
     }
 }
 
@@ -358,6 +363,12 @@ void CVelkinDlg::ReloadSkin() {
         m_pDevList->Create(m_geo.rcDevList, &m_imgBkg, m_geo.rcDevList, "", "", nullptr);
     if (m_pPanels)
         m_pPanels->ReloadSkin();
+    if (m_pPanels && m_pPanels->SkinRefused()) {
+        // A device picture cannot be shown with the new skin (its panel said why): the
+        // program ends as it does from the tray's exit, with the profiles saved.
+        OnExit(false);
+        return;
+    }
     m_nOpenTab = -1;
     m_nFamily = nFamily;
     SwitchFamily(nFamily);

@@ -1,23 +1,10 @@
 #pragma once
-// The mouse's panels as the main window holds them. Each still shows only its name (and the
-// mouse picture its skin image); the panels themselves come later and take these places.
+// The mouse's panels as the main window holds them: the mouse picture (CKeyMarkDlg) and the
+// key panel (CKeyMsDlg) are built; the others still show only their names, and the panels
+// themselves come later and take these places.
+#include "panels/KeyMarkDlg.h"
 #include "panels/KeyMsDlg.h"
 #include "panels/PanelBase.h"
-
-// Mouse picture with the key marks, at [OPT] ptMsMarkDlg.
-class CKeyMarkDlg : public CPanelBase {
-public:
-    static constexpr const char* kPicture = "mouse/mouse_nr.png";
-    explicit CKeyMarkDlg(QWidget* pParent) : CPanelBase(pParent, "CKeyMarkDlg", QSize(360, 380)) {
-        SetPicture(kPicture);
-    }
-    // 0 first view, 1 second view of the keys.
-    void SetView(int nView) { m_nView = nView; }
-    int View() const { return m_nView; }
-
-private:
-    int m_nView = 0;
-};
 
 // Resolution levels (tab 0).
 class CDpiDlg : public CPanelBase {

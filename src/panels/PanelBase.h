@@ -32,6 +32,9 @@ public:
     virtual void OnSessionChange(const CSessionChange& change);
     virtual void SetBusy(bool bBusy) { m_bBusy = bBusy; }
     bool IsBusy() const { return m_bBusy; }
+    // True when the panel cannot work with the skin's images at all (it has told the user
+    // why): the window then closes, since it would show a broken device picture.
+    bool SkinRefused() const { return m_bSkinRefused; }
     // New texts after a language change, new images after a skin change.
     virtual void Retext() { update(); }
     virtual void ReloadSkin();
@@ -46,6 +49,7 @@ protected:
     // panel takes the picture's size when the file loads.
     void SetPicture(const std::string& strFile);
     void paintEvent(QPaintEvent*) override;
+    void RefuseSkin(bool bRefused) { m_bSkinRefused = bRefused; }
 
 private:
     const char* m_pszName;
@@ -54,6 +58,7 @@ private:
     QImage m_imgPicture;
     CSession* m_pSession = nullptr;
     bool m_bBusy = false;
+    bool m_bSkinRefused = false;
     int m_nHeard = 0;
     int m_nReloads = 0;
     int m_nStores = 0;

@@ -10,7 +10,10 @@ template <typename T> CPanelBase* Make(QWidget* pParent, const CGlobalVar&) {
 }
 
 const std::vector<CPanelSlotInfo> kTable = {
-    {FAMILY_MOUSE, EPanelSlot::MsPicture, -1, true, false, false, &Make<CKeyMarkDlg>},
+    {FAMILY_MOUSE, EPanelSlot::MsPicture, -1, true, false, false,
+     [](QWidget* pParent, const CGlobalVar& var) -> CPanelBase* {
+         return new CKeyMarkDlg(pParent, var);
+     }},
     {FAMILY_MOUSE, EPanelSlot::MsDpi, 0, false, true, true, &Make<CDpiDlg>},
     {FAMILY_MOUSE, EPanelSlot::MsSys, 2, false, true, true, &Make<CSysDlg>},
     {FAMILY_MOUSE, EPanelSlot::MsLight, 1, false, true, true,
@@ -139,6 +142,13 @@ void CPanelHost::ReloadSkin() {
 void CPanelHost::SetBusy(int nFamily, bool bBusy) {
     if (CPanelBase* p = Picture(nFamily))
         p->SetBusy(bBusy);
+}
+
+bool CPanelHost::SkinRefused() const {
+    for (const QPointer<CPanelBase>& p : m_aPanels)
+        if (p && p->SkinRefused())
+            return true;
+    return false;
 }
 
 void CPanelHost::OnSessionChange(const CSessionChange& change) {

@@ -86,6 +86,8 @@ public:
     void Retext();
     void ReloadSkin();
     void SetBusy(int nFamily, bool bBusy);
+    // Whether a panel cannot work with the skin (it has told the user why).
+    bool SkinRefused() const;
 
     void OnSessionChange(const CSessionChange& change) override;
 

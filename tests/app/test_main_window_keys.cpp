@@ -379,21 +379,26 @@ TEST_F(CKeyPanelTest, TooManyViewKeysWarnAndChangeNothing) {
     EXPECT_EQ(m_pPanel->View(), 0);
 }
 
-// The hover tracking follows the pointer over the buttons while the window is in front.
-TEST_F(CKeyPanelTest, HoverReportsTheButtonUnderThePointer) {
+// The hover tracking follows the pointer over the buttons while the window is in front, and
+// the mouse picture lights that button's mark only.
+TEST_F(CKeyPanelTest, HoverLightsTheMarkOfTheButtonUnderThePointer) {
     StartOnMouse();
     m_pDlg->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_pDlg.get()));
-    std::vector<int> vHeard;
-    m_pPanel->SetHoverSink([&vHeard](int n) { vHeard.push_back(n); });
+    CKeyMarkDlg* pPicture = m_pDlg->MousePicture();
+    ASSERT_NE(pPicture, nullptr);
     CPngBtn* p = m_pPanel->KeyButton(2);
     QCursor::setPos(p->mapToGlobal(p->rect().center()));
-    QTest::qWait(CKeyMsDlg::kHoverMs * 2);
+    EXPECT_TRUE(WaitUntil([&] { return pPicture->Highlighted() == 2; }));
     EXPECT_EQ(m_pPanel->HoveredButton(), 2);
+    for (int i = 0; i < m_pPanel->KeyCount(); ++i) {
+        if (CPngBtn* pMark = pPicture->Mark(i)) {
+            EXPECT_EQ(pMark->IsHovered(), i == 2) << "mark " << i + 1;
+        }
+    }
     QCursor::setPos(m_pPanel->mapToGlobal(QPoint(2, 2)));
-    QTest::qWait(CKeyMsDlg::kHoverMs * 2);
+    EXPECT_TRUE(WaitUntil([&] { return pPicture->Highlighted() == -1; }));
     EXPECT_EQ(m_pPanel->HoveredButton(), -1);
-    EXPECT_EQ(vHeard, (std::vector<int>{2, -1}));
 }
 
 } // namespace

@@ -64,7 +64,7 @@ TEST(ProgramOptions, HelpListsTheOptionsWithoutADisplay) {
         ASSERT_TRUE(r.bFinished);
         EXPECT_EQ(r.nStatus, 0) << r.strErr.toStdString();
         for (const char* pszOption : {"--simulate[=FILE]", "--quit-after-first-paint",
-                                      "--widget-gallery", "--version", "--help"})
+                                      "--preview=SPEC", "--widget-gallery", "--version", "--help"})
             EXPECT_TRUE(r.strOut.contains(pszOption)) << pszOption;
         EXPECT_TRUE(r.strErr.isEmpty()) << r.strErr.toStdString();
     }
@@ -91,6 +91,9 @@ TEST(ProgramOptions, UnknownArgumentsEndWithStatusTwo) {
         {{"extra"}, "velkin: unexpected argument extra"},
         {{"--simulate="}, "velkin: --simulate= needs a file name"},
         {{"--grab", "x.png"}, "velkin: --grab works only with --widget-gallery"},
+        {{"--preview=wave"}, "velkin: --preview: unknown item 'wave'"},
+        {{"--preview=0,speed=5"}, "velkin: --preview: speed needs 1, 2 or 3, not '5'"},
+        {{"--preview="}, "velkin: --preview: no effect given"},
     };
     for (const Case& c : aCases) {
         SCOPED_TRACE(c.vArgs.join(' ').toStdString());

@@ -1,0 +1,297 @@
+#include "panels/KeyMarkDlg.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <algorithm>
+
+#include "config/Log.h"
+#include "platform/MessageBox.h"
+#include "widgets/AccessibleRole.h"
+#include "widgets/PngBtn.h"
+#include "widgets/SkinImage.h"
+#include "widgets/SkinWidgetFactory.h"
+
+namespace {
+// The panel's size while its picture is missing.
+const QSize kNoPictureSize(360, 380);
+// Largest key mark side taken from the description; anything larger is a typing error.
+constexpr int kMaxMarkSide = 4096;
+
+// img laid over the background piece (both from the panel's top-left corner).
+QImage OverBackground(const QImage& img, const QImage& imgBkg) {
+    if (img.isNull())
+        return QImage();
+    QImage out(img.size(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    if (!imgBkg.isNull())
+        p.drawImage(0, 0, imgBkg);
+    p.drawImage(0, 0, img);
+    return out;
+}
+
+// Whether every pixel is fully opaque (a picture over a whole background piece is).
+bool IsOpaque(const QImage& img) {
+    if (img.isNull())
+        return false;
+    if (!img.hasAlphaChannel())
+        return true;
+    const QImage argb = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* p = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(p[x]) != 255)
+                return false;
+    }
+    return true;
+}
+
+// MarkN as a rectangle of the picture; empty when the description's rectangle is empty or
+// absurd.
+QRect MarkRect(const RECT& rc) {
+    const int64_t w = int64_t(rc.right) - rc.left, h = int64_t(rc.bottom) - rc.top;
+    if (w <= 0 || h <= 0 || w > kMaxMarkSide || h > kMaxMarkSide)
+        return QRect();
+    return QRect(rc.left, rc.top, static_cast<int>(w), static_cast<int>(h));
+}
+} // namespace
+
+CKeyMarkDlg::CKeyMarkDlg(QWidget* pParent, const CGlobalVar& var)
+    : CPanelBase(pParent, "CKeyMarkDlg", kNoPictureSize), m_var(var) {
+    SetAccessible(this, QAccessible::Graphic, QStringLiteral("Mouse picture"));
+    connect(&m_timer, &QTimer::timeout, this, &CKeyMarkDlg::OnFrameTimer);
+    LoadImages();
+    RefreshMarks();
+}
+
+void CKeyMarkDlg::ReloadSkin() {
+    LoadImages();
+    RefreshMarks();
+    update();
+}
+
+void CKeyMarkDlg::LoadImages() {
+    const std::string strDir = GetSkinDir(m_var);
+    const QImage imgPicture = LoadSkinImage(strDir, kPicture);
+    const QSize sz = imgPicture.isNull() ? kNoPictureSize : imgPicture.size();
+    const QImage imgBkg =
+        CutImagePiece(LoadSkinImage(strDir, kBackground),
+                      QRect(QPoint(m_var.ptMsMarkDlg.x, m_var.ptMsMarkDlg.y), sz));
+    m_imgNormal = OverBackground(imgPicture, imgBkg);
+    m_imgPressed = OverBackground(LoadSkinImage(strDir, kPressedPicture), imgBkg);
+    m_imgSecond = OverBackground(LoadSkinImage(strDir, kSecondPicture), imgBkg);
+    resize(sz);
+    RefuseSkin(false);
+    LoadMask(imgPicture);
+    // The current frame's lights stay on the new pictures (rows a taller picture adds are
+    // lit from the next frame on).
+    m_vRowLight.resize(static_cast<size_t>(m_imgNormal.height()), CPreviewAnimator::kUnlit);
+    RebuildFrameImage();
+}
+
+void CKeyMarkDlg::LoadMask(const QImage& imgPicture) {
+    m_canvas.Clear();
+    // Without a picture there is nothing to light; the missing picture is in the log.
+    if (imgPicture.isNull())
+        return;
+    const QImage imgMask = LoadSkinImage(GetSkinDir(m_var), kMask);
+    if (imgMask.isNull()) {
+        if (m_var.Dev.Ms.ShowEffect)
+            PlatformMessageBox("", kMaskMissingText);
+        return;
+    }
+    if (imgMask.size() != imgPicture.size()) {
+        LogPrint("%s is %dx%d, %s %dx%d", kMask, imgMask.width(), imgMask.height(), kPicture,
+                 imgPicture.width(), imgPicture.height());
+        PlatformMessageBox("", kMaskSizeText);
+        RefuseSkin(true);
+        return;
+    }
+    // The weights and the picture's colours are taken once; frames use only these.
+    const int w = imgMask.width(), h = imgMask.height();
+    const QImage imgAlpha = imgMask.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage imgRgb = m_imgNormal.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    std::vector<uint8_t> vWeights(static_cast<size_t>(w) * static_cast<size_t>(h));
+    std::vector<uint8_t> vRgb(vWeights.size() * 3);
+    for (int y = 0; y < h; ++y) {
+        const auto* pA = reinterpret_cast<const QRgb*>(imgAlpha.constScanLine(y));
+        const auto* pP = reinterpret_cast<const QRgb*>(imgRgb.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const size_t i =
+                static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
+            vWeights[i] = static_cast<uint8_t>(qAlpha(pA[x]));
+            vRgb[i * 3] = static_cast<uint8_t>(qRed(pP[x]));
+            vRgb[i * 3 + 1] = static_cast<uint8_t>(qGreen(pP[x]));
+            vRgb[i * 3 + 2] = static_cast<uint8_t>(qBlue(pP[x]));
+        }
+    }
+    m_canvas.Set(w, h, vWeights.data(), vRgb.data());
+}
+
+int CKeyMarkDlg::KeyCount() const {
+    const SensorCfg* pCfg = m_var.Dev.Ms.pSensorCfg();
+    return pCfg ? std::clamp(pCfg->KM, 0, MS_KEY_MAX) : 0;
+}
+
+CPngBtn* CKeyMarkDlg::Mark(int nKey) const {
+    return nKey >= 0 && nKey < MS_KEY_MAX ? m_aMarks[static_cast<size_t>(nKey)].data() : nullptr;
+}
+
+void CKeyMarkDlg::RefreshMarks() {
+    const SensorCfg* pCfg = m_var.Dev.Ms.pSensorCfg();
+    const int nKeys = KeyCount();
+    for (int i = 0; i < MS_KEY_MAX; ++i) {
+        QPointer<CPngBtn>& pMark = m_aMarks[static_cast<size_t>(i)];
+        const QRect rc = pCfg ? MarkRect(pCfg->Mark[i]) : QRect();
+        if (i >= nKeys || rc.isEmpty() || m_imgNormal.isNull()) {
+            if (pMark) {
+                pMark->ShowHovered(false);
+                pMark->hide();
+            }
+            continue;
+        }
+        // Pressed looks like hovered: the marks only show, a click on one does nothing.
+        if (!pMark) {
+            pMark = CreatePngBtnFromPieces(this, kMarkId + i, m_imgNormal, m_imgPressed,
+                                           m_imgPressed, rc);
+            if (!pMark)
+                continue;
+            SetAccessible(pMark, QAccessible::Graphic, "Button " + std::to_string(i + 1) + " mark");
+        } else {
+            pMark->SetImagePieces(m_imgNormal, m_imgPressed, m_imgPressed, rc);
+            pMark->setGeometry(rc);
+        }
+        pMark->SetFrame(m_var.FrameDebug != 0);
+        pMark->show();
+    }
+    Highlight(m_nHighlight);
+}
+
+void CKeyMarkDlg::Highlight(int nKey) {
+    CPngBtn* pTarget = nKey < KeyCount() ? Mark(nKey) : nullptr;
+    if (pTarget && pTarget->isHidden())
+        pTarget = nullptr;
+    m_nHighlight = pTarget ? nKey : -1;
+    // The key panel asks several times a second: only marks that change are redrawn.
+    for (const QPointer<CPngBtn>& pMark : m_aMarks)
+        if (pMark && pMark->IsHovered() != (pMark == pTarget))
+            pMark->ShowHovered(pMark == pTarget);
+}
+
+void CKeyMarkDlg::SetView(int nView) {
+    m_nView = nView == 1 ? 1 : 0;
+    RebuildFrameImage();
+    update();
+}
+
+void CKeyMarkDlg::SetPreview(const CPreviewBlock& block) {
+    m_anim.SetBlock(block);
+    m_timer.stop();
+    m_bPaused = false;
+    NextFrame();
+    update();
+    if (block.Interval() > 0)
+        m_timer.start(block.Interval());
+}
+
+void CKeyMarkDlg::Thaw() {
+    if (m_bPaused && !IsFrozen() && m_anim.Interval() > 0) {
+        m_bPaused = false;
+        m_timer.start(m_anim.Interval());
+    }
+}
+
+void CKeyMarkDlg::SetBusy(bool bBusy) {
+    CPanelBase::SetBusy(bBusy);
+    Thaw();
+}
+
+void CKeyMarkDlg::showEvent(QShowEvent* pEvent) {
+    CPanelBase::showEvent(pEvent);
+    // The window's minimising reaches only the window itself.
+    if (QWidget* pWindow = window(); pWindow != this)
+        pWindow->installEventFilter(this);
+    Thaw();
+}
+
+bool CKeyMarkDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    if (pWatched == window() &&
+        (pEvent->type() == QEvent::WindowStateChange || pEvent->type() == QEvent::Show))
+        QMetaObject::invokeMethod(
+            this, [this] { Thaw(); }, Qt::QueuedConnection);
+    return CPanelBase::eventFilter(pWatched, pEvent);
+}
+
+bool CKeyMarkDlg::IsFrozen() const {
+    const QWidget* pWindow = window();
+    return IsBusy() || !isVisible() || (pWindow && pWindow->isMinimized());
+}
+
+void CKeyMarkDlg::OnFrameTimer() {
+    if (IsFrozen()) {
+        // Asleep until it thaws (Thaw), rather than waking up for nothing many times a
+        // second while the window sits in the tray.
+        m_timer.stop();
+        m_bPaused = true;
+        return;
+    }
+    NextFrame();
+    // Only the lit pixels change from one frame to the next. Painted at once: a frame is
+    // what this tick is for, and waiting for the update event would wake the loop twice.
+    const QRect rcLit = LitRect();
+    if (!rcLit.isEmpty())
+        repaint(rcLit);
+}
+
+void CKeyMarkDlg::NextFrame() {
+    m_anim.NextFrame(m_vRowLight.data(), static_cast<int>(m_vRowLight.size()));
+    // The lights belong to the first picture: the second view shows its own picture plain.
+    if (m_nView == 0 && !m_imgFrame.isNull() && m_canvas.Height() == m_imgFrame.height())
+        m_canvas.Paint(m_vRowLight.data(), m_imgFrame.bits(),
+                       static_cast<size_t>(m_imgFrame.bytesPerLine()));
+}
+
+void CKeyMarkDlg::RebuildFrameImage() {
+    const QImage& imgShown = m_nView == 1 ? m_imgSecond : m_imgNormal;
+    m_imgFrame = imgShown.copy();
+    m_bFrameOpaque = IsOpaque(m_imgFrame);
+    // Then the window need not paint its background under each frame first.
+    setAttribute(Qt::WA_OpaquePaintEvent, m_bFrameOpaque);
+    if (m_nView == 0 && !m_imgFrame.isNull() && m_canvas.Height() == m_imgFrame.height())
+        m_canvas.Paint(m_vRowLight.data(), m_imgFrame.bits(),
+                       static_cast<size_t>(m_imgFrame.bytesPerLine()));
+}
+
+QRect CKeyMarkDlg::LitRect() const {
+    const CPreviewCanvas::CBox& box = m_canvas.LitBox();
+    if (box.Empty() || m_imgFrame.isNull())
+        return QRect();
+    const QRect rc(box.nLeft, box.nTop, box.nRight - box.nLeft, box.nBottom - box.nTop);
+    if (size() == m_imgFrame.size())
+        return rc;
+    // A panel of another size shows the picture scaled.
+    const double sx = double(width()) / m_imgFrame.width(),
+                 sy = double(height()) / m_imgFrame.height();
+    return QRectF(rc.x() * sx, rc.y() * sy, rc.width() * sx, rc.height() * sy)
+        .toAlignedRect()
+        .adjusted(-1, -1, 1, 1);
+}
+
+void CKeyMarkDlg::paintEvent(QPaintEvent* pEvent) {
+    QPainter p(this);
+    // An opaque frame is copied rather than blended: the frames' cost is mostly this copy.
+    if (m_bFrameOpaque)
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+    if (!m_imgFrame.isNull()) {
+        if (size() == m_imgFrame.size())
+            p.drawImage(pEvent->rect(), m_imgFrame, pEvent->rect());
+        else
+            p.drawImage(rect(), m_imgFrame);
+    }
+    if (m_var.FrameDebug) {
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.setPen(QColor(255, 0, 0));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
