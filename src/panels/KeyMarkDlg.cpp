@@ -238,9 +238,17 @@ void CKeyMarkDlg::OnFrameTimer() {
     NextFrame();
     // Only the lit pixels change from one frame to the next. Painted at once: a frame is
     // what this tick is for, and waiting for the update event would wake the loop twice.
+    // The key marks lie over the picture and show it unlit: what they cover is left out, so
+    // they need not paint themselves again for every frame.
     const QRect rcLit = LitRect();
-    if (!rcLit.isEmpty())
-        repaint(rcLit);
+    if (rcLit.isEmpty())
+        return;
+    QRegion rgn(rcLit);
+    for (const QPointer<CPngBtn>& pMark : m_aMarks)
+        if (pMark && pMark->isVisible())
+            rgn -= pMark->geometry();
+    if (!rgn.isEmpty())
+        repaint(rgn);
 }
 
 void CKeyMarkDlg::NextFrame() {
