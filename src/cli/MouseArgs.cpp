@@ -1,5 +1,7 @@
 #include "cli/MouseArgs.h"
 
+#include "config/TextEncoding.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -49,15 +51,6 @@ bool ParseUnsigned(const std::string& str, uint64_t dwMax, uint64_t& qwOut) {
     if (*pEnd != '\0' || errno != 0 || qw > dwMax)
         return false;
     qwOut = qw;
-    return true;
-}
-
-bool AllDigits(const std::string& str) {
-    if (str.empty())
-        return false;
-    for (char c : str)
-        if (c < '0' || c > '9')
-            return false;
     return true;
 }
 
@@ -112,7 +105,7 @@ bool KeyCode(const std::string& strName, uint8_t& by) {
         return true;
     }
     if (strName.size() >= 2 && strName.size() <= 3 && strName[0] == 'f' &&
-        AllDigits(strName.substr(1))) {
+        TextEncoding::IsDigits(strName.substr(1))) {
         const int n = std::atoi(strName.c_str() + 1);
         if (n >= 1 && n <= 24) {
             by = uint8_t(0x70 + n - 1);
@@ -266,7 +259,7 @@ bool ParseGunArg(const std::string& str, CGunArg& out, std::string& strWhy) {
             }
             out.oLevel = strValue[0] - '0';
         } else if (strKey == "recoil" || strKey == "speed") {
-            if (!AllDigits(strValue)) {
+            if (!TextEncoding::IsDigits(strValue)) {
                 strWhy = strKey + " takes digits only";
                 return false;
             }

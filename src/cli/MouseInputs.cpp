@@ -1,26 +1,11 @@
 #include "cli/MouseInputs.h"
 
 #include "cli/MouseArgs.h"
+#include "config/TextEncoding.h"
 #include "session/KeyDialogRules.h"
 #include "storage/WideField.h"
 
 namespace {
-
-std::string LowerAscii(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return s;
-}
-
-bool AllDigits(const std::string& str) {
-    if (str.empty())
-        return false;
-    for (char c : str)
-        if (c < '0' || c > '9')
-            return false;
-    return true;
-}
 
 // A gun field as the dialog's box holds it after typing: held to 1..nMax.
 int GunField(const std::string& strTyped, int nMax) {
@@ -40,9 +25,9 @@ const StMacro* FindCliMacro(const CMacroStore& store, const std::string& strIdOr
     }
     const StMacro* pFound = nullptr;
     int nFound = 0;
-    const std::string strWanted = LowerAscii(strIdOrName);
+    const std::string strWanted = TextEncoding::LowerAscii(strIdOrName);
     for (const StMacro& m : store.List()) {
-        if (LowerAscii(GetWideField(m.szName, MACRO_NAME_LEN)) == strWanted) {
+        if (TextEncoding::LowerAscii(GetWideField(m.szName, MACRO_NAME_LEN)) == strWanted) {
             pFound = pFound ? pFound : &m;
             ++nFound;
         }
@@ -98,7 +83,7 @@ bool CCliMouseInputs::FireKey(const KeyAssign&, CFireKey& out) {
           std::tuple{"--count", &m_args.strCount, &strCount}}) {
         if (pstrTyped->empty())
             continue;
-        if (!AllDigits(*pstrTyped))
+        if (!TextEncoding::IsDigits(*pstrTyped))
             return Fail(std::string(pszOption) + " takes digits only, not " + *pstrTyped);
         *pstrField = FireFieldTyped(*pstrTyped);
     }

@@ -176,4 +176,20 @@ std::string Utf16ToUtf8(const std::u16string& str) {
     return out;
 }
 
+bool IsDigits(const std::string& str) {
+    if (str.empty())
+        return false;
+    for (char c : str)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+std::string LowerAscii(std::string str) {
+    for (char& c : str)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return str;
+}
+
 } // namespace TextEncoding

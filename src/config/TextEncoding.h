@@ -19,4 +19,8 @@ size_t Utf16Length(const std::string& str);
 std::string CutToUtf16Units(const std::string& str, size_t nUnits);
 std::u16string Utf8ToUtf16(const std::string& str);
 std::string Utf16ToUtf8(const std::u16string& str);
+// True for a non-empty run of the digits 0 to 9 (what the number fields accept).
+bool IsDigits(const std::string& str);
+// A to Z made lower case; every other byte (UTF-8 included) kept.
+std::string LowerAscii(std::string str);
 } // namespace TextEncoding

@@ -1,5 +1,7 @@
 #include "session/KeyDialogRules.h"
 
+#include "config/TextEncoding.h"
+
 #include <cerrno>
 #include <cstdlib>
 
@@ -10,19 +12,9 @@ namespace {
 // A field's number: false for an empty text, anything but digits, or a value that does not
 // fit (which counts as "too large" for every field here).
 bool ParseField(const std::string& strText, long& nOut) {
-    if (strText.empty() || strText.size() > 9)
+    if (strText.size() > 9 || !TextEncoding::IsDigits(strText))
         return false;
-    for (char c : strText)
-        if (c < '0' || c > '9')
-            return false;
     nOut = std::strtol(strText.c_str(), nullptr, 10);
-    return true;
-}
-
-bool AllDigits(const std::string& strText) {
-    for (char c : strText)
-        if (c < '0' || c > '9')
-            return false;
     return true;
 }
 
@@ -30,7 +22,7 @@ bool AllDigits(const std::string& strText) {
 
 std::string FireFieldTyped(const std::string& strText) {
     // Digits only reach here; a long run of them is 256 or more whatever it says.
-    if (!strText.empty() && AllDigits(strText)) {
+    if (TextEncoding::IsDigits(strText)) {
         long n = 0;
         if (!ParseField(strText, n) || n > FIRE_FIELD_MAX)
             return "255";
@@ -52,7 +44,7 @@ CFireKey FireKeyFrom(const KeyAssign& cur) {
 EFireOk CheckFireKey(const std::string& strInterval, const std::string& strCount, uint8_t byKey,
                      CFireKey& out) {
     long nInterval = 0;
-    const bool bDigits = AllDigits(strInterval);
+    const bool bDigits = TextEncoding::IsDigits(strInterval);
     if (!ParseField(strInterval, nInterval)) {
         if (bDigits && !strInterval.empty())
             return EFireOk::StayOpen; // too many digits: 256 or more
@@ -117,7 +109,7 @@ std::string GunFieldTyped(const std::string& strText, int nMax) {
     long n = 0;
     if (strText.empty())
         return "1";
-    if (!AllDigits(strText))
+    if (!TextEncoding::IsDigits(strText))
         return strText;
     if (!ParseField(strText, n) || n > nMax)
         return std::to_string(nMax);

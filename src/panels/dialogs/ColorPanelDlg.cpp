@@ -100,27 +100,26 @@ void CColorPanelDlg::ShowColour(uint32_t dwColour) {
     update();
 }
 
-void CColorPanelDlg::OnFieldEdited() {
+bool CColorPanelDlg::TakeFields() {
     const std::optional<uint32_t> dwColour =
         ColourFromFields(m_apFields[0]->text().toStdString(), m_apFields[1]->text().toStdString(),
                          m_apFields[2]->text().toStdString());
     if (!dwColour) {
         PlatformMessageBox(COLOUR_MAX_TITLE, COLOUR_MAX_TEXT);
-        return;
+        return false;
     }
     m_dwColour = *dwColour;
-    update();
+    return true;
+}
+
+void CColorPanelDlg::OnFieldEdited() {
+    if (TakeFields())
+        update();
 }
 
 void CColorPanelDlg::OnOk() {
-    const std::optional<uint32_t> dwColour =
-        ColourFromFields(m_apFields[0]->text().toStdString(), m_apFields[1]->text().toStdString(),
-                         m_apFields[2]->text().toStdString());
-    if (!dwColour) {
-        PlatformMessageBox(COLOUR_MAX_TITLE, COLOUR_MAX_TEXT);
+    if (!TakeFields())
         return;
-    }
-    m_dwColour = *dwColour;
     done(QDialog::Accepted);
 }
 

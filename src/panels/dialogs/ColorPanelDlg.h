@@ -45,6 +45,8 @@ private:
     // between the cells included).
     bool ColourAt(const QPoint& pt, uint32_t& dwColour) const;
     void ShowColour(uint32_t dwColour);
+    // The fields' colour becomes current; false (after the warning) when a value is above 255.
+    bool TakeFields();
     void OnFieldEdited();
 
     uint32_t m_dwColour;
