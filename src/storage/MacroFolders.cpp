@@ -1,5 +1,6 @@
 #include "storage/MacroFolders.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "config/Log.h"
 #include "platform/FileLookup.h"
@@ -38,12 +40,21 @@ int ReadFolderLevel(const std::string& strFolder, CMacroTree* pTree, CMacroTreeI
     DIR* pDir = opendir(strFolder.c_str());
     if (!pDir)
         return 0;
+    // In name order, as the other installations' file systems list a folder: the trees show
+    // the macros sorted, and of two files with one id always the same one is taken.
+    std::vector<std::string> vNames;
+    while (dirent* pEnt = readdir(pDir))
+        if (std::strcmp(pEnt->d_name, ".") != 0 && std::strcmp(pEnt->d_name, "..") != 0)
+            vNames.emplace_back(pEnt->d_name);
+    closedir(pDir);
+    std::sort(vNames.begin(), vNames.end(), [](const std::string& a, const std::string& b) {
+        const int n = strcasecmp(a.c_str(), b.c_str());
+        return n != 0 ? n < 0 : a < b;
+    });
     int nTaken = 0;
     bool bStoreFullLogged = false;
-    while (dirent* pEnt = readdir(pDir)) {
-        const char* pszName = pEnt->d_name;
-        if (std::strcmp(pszName, ".") == 0 || std::strcmp(pszName, "..") == 0)
-            continue;
+    for (const std::string& strName : vNames) {
+        const char* pszName = strName.c_str();
         std::string strPath = strFolder + "/" + pszName;
         struct stat st;
         // Folder links are not followed: a link to a parent would never end.

@@ -92,6 +92,25 @@ TEST_F(MacroFolderTest, ScanTakesValidFilesOnly) {
     }
 }
 
+// A folder is read in name order whatever order the file system lists it in: the trees show
+// the macros sorted (letter case aside), and of two files with one id the first by name wins.
+TEST_F(MacroFolderTest, FilesAreTakenInNameOrder) {
+    for (const char* psz : {"delta", "Bravo", "alpha", "charlie"})
+        Put(m_paths.strMac + "/" + psz + ".mcf", Make(uint32_t(psz[0]), psz));
+    Put(m_paths.strMac + "/echo.mcf", Make(uint32_t('a'), "echo")); // alpha's id again
+    CMacroStore store;
+    CMacroTree tree;
+    MacroFolderFlags flags;
+    flags.bAddToStore = true;
+    EXPECT_EQ(ReadMacroFolder(m_paths.strMac, &tree, nullptr, flags, store, "mcf", 0x7F), 4);
+    std::vector<std::string> vShown;
+    for (auto& p : tree.Root()->vChildren)
+        vShown.push_back(p->strText);
+    EXPECT_EQ(vShown, (std::vector<std::string>{"alpha", "Bravo", "charlie", "delta"}));
+    ASSERT_NE(store.Find('a'), nullptr);
+    EXPECT_EQ(MacroName(*store.Find('a')), "alpha");
+}
+
 // Sub-folders only with the flag; hidden ones never; folder items down to the tree's depth
 // limit with the macros of deeper folders left out; the folder icon.
 TEST_F(MacroFolderTest, SubFoldersAndDepth) {
