@@ -106,7 +106,6 @@ int ReadFolderLevel(const std::string& strFolder, CMacroTree* pTree, CMacroTreeI
                             MACRO_TREE_TEXT_OFFSET);
         ++nTaken;
     }
-    closedir(pDir);
     return nTaken;
 }
 
