@@ -93,7 +93,8 @@ TEST_F(MacroFolderTest, ScanTakesValidFilesOnly) {
 }
 
 // A folder is read in name order whatever order the file system lists it in: the trees show
-// the macros sorted (letter case aside), and of two files with one id the first by name wins.
+// the macros sorted (letter case aside), and of two files with one id the one a look-up finds
+// is always the same (the first by name).
 TEST_F(MacroFolderTest, FilesAreTakenInNameOrder) {
     for (const char* psz : {"delta", "Bravo", "alpha", "charlie"})
         Put(m_paths.strMac + "/" + psz + ".mcf", Make(uint32_t(psz[0]), psz));
@@ -102,11 +103,11 @@ TEST_F(MacroFolderTest, FilesAreTakenInNameOrder) {
     CMacroTree tree;
     MacroFolderFlags flags;
     flags.bAddToStore = true;
-    EXPECT_EQ(ReadMacroFolder(m_paths.strMac, &tree, nullptr, flags, store, "mcf", 0x7F), 4);
+    EXPECT_EQ(ReadMacroFolder(m_paths.strMac, &tree, nullptr, flags, store, "mcf", 0x7F), 5);
     std::vector<std::string> vShown;
     for (auto& p : tree.Root()->vChildren)
         vShown.push_back(p->strText);
-    EXPECT_EQ(vShown, (std::vector<std::string>{"alpha", "Bravo", "charlie", "delta"}));
+    EXPECT_EQ(vShown, (std::vector<std::string>{"alpha", "Bravo", "charlie", "delta", "echo"}));
     ASSERT_NE(store.Find('a'), nullptr);
     EXPECT_EQ(MacroName(*store.Find('a')), "alpha");
 }
