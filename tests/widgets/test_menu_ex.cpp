@@ -1,4 +1,6 @@
 // The skinned-menu library: entries, sub-menus by parent index and the 1143 reply.
+#include <QAccessible>
+
 #include "WidgetFixture.h"
 #include "widgets/menuex/MenuEx.h"
 #include "widgets/menuex/MenuExWnd.h"
@@ -98,5 +100,40 @@ TEST_F(MenuExTest, KeyboardPicksTheHoveredEntry) {
     SendKey(pMenu, QEvent::KeyPress, Qt::Key_Return);
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(m_pParent->Take(WM_MENUEX_PICK), (std::vector<RecordedMsg>{{WM_MENUEX_PICK, 2, 9}}));
+}
+} // namespace
+
+namespace {
+// A screen reader sees a popup menu whose children are the entries by their texts; pressing
+// one picks it as a click would, and an entry with a sub-menu says it has one.
+TEST_F(MenuExTest, EntriesAreAccessibleMenuItemsThatCanBePressed) {
+    const MenuEntry entries[] = {
+        MakeMenuEntry(kMenuTopLevel, 101, "New"),
+        MakeMenuEntry(kMenuTopLevel, 0, "Export"),
+        MakeMenuEntry(1, 201, "As file"),
+        MakeMenuEntry(kMenuTopLevel, 103, "Delete"),
+    };
+    ASSERT_TRUE(CreateMenuEx(Request(56), entries, 4));
+    CMenuExWnd* pMenu = MenuExCurrent();
+    ASSERT_NE(pMenu, nullptr);
+    QAccessibleInterface* pAcc = QAccessible::queryAccessibleInterface(pMenu);
+    ASSERT_NE(pAcc, nullptr);
+    EXPECT_EQ(pAcc->role(), QAccessible::PopupMenu);
+    ASSERT_EQ(pAcc->childCount(), 3);
+    const char* const kNames[] = {"New", "Export", "Delete"};
+    for (int i = 0; i < 3; ++i) {
+        QAccessibleInterface* pRow = pAcc->child(i);
+        ASSERT_NE(pRow, nullptr);
+        EXPECT_EQ(pRow->role(), QAccessible::MenuItem);
+        EXPECT_EQ(pRow->text(QAccessible::Name).toStdString(), kNames[i]);
+        EXPECT_EQ(pRow->state().hasPopup, i == 1);
+        EXPECT_EQ(pAcc->indexOfChild(pRow), i);
+    }
+    QAccessibleActionInterface* pAction = pAcc->child(2)->actionInterface();
+    ASSERT_NE(pAction, nullptr);
+    pAction->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(m_pParent->Take(WM_MENUEX_PICK),
+              (std::vector<RecordedMsg>{{WM_MENUEX_PICK, 103, 56}}));
 }
 } // namespace

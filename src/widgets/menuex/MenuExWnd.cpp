@@ -7,6 +7,7 @@
 
 #include "widgets/SkinImage.h"
 #include "widgets/WndMessage.h"
+#include "widgets/menuex/MenuExAccessible.h"
 #include "widgets/menuex/MenuExShared.h"
 
 namespace {
@@ -37,6 +38,9 @@ CMenuExWnd::CMenuExWnd(std::shared_ptr<MenuExShared> pShared, int nParentIndex, 
     }
     const int nItemHeight = std::max(8, m_pShared->req.nItemHeight);
     resize(nWidth, nItemHeight * ItemCount() + 2);
+    // After the entries: naming the window makes Qt build its accessible view at once.
+    InstallMenuExAccessible();
+    setAccessibleName(QStringLiteral("Menu"));
 }
 
 CMenuExWnd::~CMenuExWnd() = default;
