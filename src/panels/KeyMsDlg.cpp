@@ -12,7 +12,6 @@
 #include "config/FunctionNames.h"
 #include "config/GlobalVar.h"
 #include "config/KeyNames.h"
-#include "config/Log.h"
 #include "config/TextCatalogue.h"
 #include "panels/PanelUi.h"
 #include "panels/dialogs/MouseKeyDialogs.h"
@@ -274,7 +273,6 @@ void CKeyMsDlg::ApplyView() {
 void CKeyMsDlg::ShowKeySet(int nKeySet) {
     if (nKeySet < 0 || nKeySet >= MS_KEY_SETS)
         return;
-    LogPrint("SwitchKeyMode to 0x%x", unsigned(nKeySet));
     m_nKeySet = nKeySet;
     FillCaptions();
 }
@@ -283,7 +281,7 @@ void CKeyMsDlg::OnKeySetClicked(int nSet) {
     CSession* pSession = Session();
     if (!pSession || !CurrentProfile())
         return;
-    LogPrint("SwitchKeyMode to 0x%x", unsigned(nSet));
+    // The session logs the switch and tells the window, which shows the set (ShowKeySet).
     m_nKeySet = nSet;
     const CKeyEditResult r = pSession->SelectMouseKeySet(nSet);
     FillCaptions();
