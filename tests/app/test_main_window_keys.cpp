@@ -334,7 +334,8 @@ TEST_F(CKeyPanelTest, KeySetButtonsSwitchTheShownAndStoredSet) {
     const size_t nPos4 = size_t(gVar.Dev.Keys.MsDefKey[0][4].Main.nMatrixInx - 1);
     ASSERT_TRUE(nPos1 < MS_MATRIX_KEYS && nPos4 < MS_MATRIX_KEYS);
     EXPECT_TRUE(WaitUntil([&] {
-        const auto& mx = pMouse->State().dwMatrix[1];
+        const auto st = pMouse->State(); // a copy: the mouse may change meanwhile
+        const auto& mx = st.dwMatrix[1];
         return mx[nPos1] != 0 && mx[nPos1] == mx[nPos4];
     }));
 }
