@@ -513,3 +513,58 @@ TEST_F(CKeyPanelTest, RapidFireAndMacroComeFromTheirDialogs) {
     EXPECT_EQ(std::memcmp(&Key(6), &before, sizeof before), 0);
 }
 } // namespace
+
+namespace {
+// Ten distinct macros already on buttons of the three modes fill the mouse's macro buffers:
+// an eleventh is refused with the window's message, one of the ten may go on another button.
+TEST_F(CKeyPanelTest, AnEleventhMacroIsRefusedOneOfTheTenIsNot) {
+    SetKey("OPT", "TrayIcon", "2");
+    Load();
+    const std::string strMac = GetMacroFolders(gVar).strMac;
+    std::filesystem::create_directories(strMac);
+    for (uint32_t n = 1; n <= 11; ++n) {
+        StMacro m;
+        NewMacroRecord(m, "m" + std::to_string(n));
+        m.dwId = 0x100 + n;
+        ASSERT_TRUE(save_macro_to_file_mcb(strMac + "/m" + std::to_string(n) + ".mcf", m, false));
+    }
+    ASSERT_TRUE(Start());
+    m_pDlg->show();
+    Pump();
+    m_pPanel = m_pDlg->KeyPanel();
+    ASSERT_NE(m_pPanel, nullptr);
+    // Macros 1 to 10 on buttons 4 to 7 of modes 1 and 2 and buttons 4 and 5 of mode 3.
+    Profile& p = Cur();
+    int nMacro = 1;
+    for (int m = 0; m < 3 && nMacro <= 10; ++m)
+        for (int i = 3; i < 7 && nMacro <= 10; ++i) {
+            KeyFun& kf = p.Ms.Mode[m].Keys[MouseKeys::CurrentKeySet(p, m)][i].Main;
+            kf.dwFun = FUN_MACRO;
+            kf.dwMacroId = 0x100 + uint32_t(nMacro++);
+        }
+    ASSERT_EQ(nMacro, 11);
+    ASSERT_TRUE(ClickButton(CVelkinDlg::ID_MODE0 + 2));
+    Pump();
+    struct {
+        const char* pszPick;
+        bool bTaken;
+    } kCases[] = {{"m11", false}, {"m3", true}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.pszPick);
+        m_vSkinned.clear();
+        const std::string strPick = c.pszPick;
+        WhenDialogOpens<CPickMacroDlg>(m_pDlg.get(), [strPick](CPickMacroDlg* pDlg) {
+            ::ClickRow(*pDlg->Tree(), FindTreeItem(*pDlg->Tree(), strPick));
+            QTest::mouseClick(pDlg->OkButton(), Qt::LeftButton, Qt::NoModifier,
+                              pDlg->OkButton()->rect().center());
+        });
+        Choose(2, Txt("tc_mac_def"));
+        EXPECT_EQ(Key(2).Main.dwFun == FUN_MACRO, c.bTaken);
+        if (c.bTaken) {
+            EXPECT_TRUE(m_vSkinned.empty());
+        } else {
+            EXPECT_EQ(m_vSkinned, (std::vector<std::string>{Txt("tc_msg26")}));
+        }
+    }
+}
+} // namespace
