@@ -839,11 +839,12 @@ TEST_F(MouseKeysTest, KeySetButtonsStoreTheSetWhereTheFirmwareKeepsItAndAskForTh
 
 TEST_F(MouseKeysTest, AnEditsApplyGoesOutOnlyWithApplyNow) {
     AddModels(true);
+    // Both hooks are in place before the apply thread starts: it reads them.
+    CFakeClock clock; // the encoder's pauses pass at once
+    CLogCapture log;
     S().StartApplyThreads();
     CApplyThread* pThread = S().Apply(FAMILY_MOUSE);
     ASSERT_NE(pThread, nullptr);
-    CFakeClock clock; // the encoder's pauses pass at once
-    CLogCapture log;
     m_var.ApplyNow = 0;
     EXPECT_FALSE(S().ApplyNow(FAMILY_MOUSE, 1));
     m_var.ApplyNow = 1;
