@@ -174,9 +174,12 @@ protected:
     }
     // A window over the loaded installation, initialised; skinned boxes, during start-up
     // and after it, are answered (Cancel unless m_bAcceptBoxes) and their texts kept.
-    bool Start() {
+    // fnBefore prepares the window before it is initialised (a start-up option).
+    bool Start(const std::function<void(CVelkinDlg&)>& fnBefore = {}) {
         m_pDlg = std::make_unique<CVelkinDlg>();
         m_pDlg->SetSimSession(m_pSim.get());
+        if (fnBefore)
+            fnBefore(*m_pDlg);
         m_boxTimer.disconnect();
         QObject::connect(&m_boxTimer, &QTimer::timeout, [this] { AnswerBoxes(); });
         m_boxTimer.start(20);

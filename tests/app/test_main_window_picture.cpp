@@ -16,15 +16,7 @@ class CMainWindowPictureTest : public CMainWindowTest {
 protected:
     // Start() with a start preview set before the window initialises.
     bool StartWithPreview(const CMsPreviewChoice& choice) {
-        m_pDlg = std::make_unique<CVelkinDlg>();
-        m_pDlg->SetSimSession(m_pSim.get());
-        m_pDlg->SetStartPreview(choice);
-        m_boxTimer.disconnect();
-        QObject::connect(&m_boxTimer, &QTimer::timeout, [this] { AnswerBoxes(); });
-        m_boxTimer.start(20);
-        const bool b = m_pDlg->InitDialog();
-        QCoreApplication::sendPostedEvents();
-        return b;
+        return Start([&choice](CVelkinDlg& dlg) { dlg.SetStartPreview(choice); });
     }
     // The skin folder the demo's configuration chooses.
     std::string SkinDir() const { return GetSkinDir(gVar); }
