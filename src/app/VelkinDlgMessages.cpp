@@ -14,6 +14,7 @@
 #include "panels/PadPanels.h"
 #include "widgets/PngBtn.h"
 #include "widgets/QtKeyToVk.h"
+#include "widgets/SwallowedKeys.h"
 #include "widgets/TreeCtrlEx.h"
 #include "widgets/WndMessage.h"
 
@@ -42,7 +43,7 @@ bool CVelkinDlg::OnWndMessage(uint32_t nMsg, uintptr_t wParam, intptr_t lParam) 
     case WM_KB_PICTURE_MODE:
         if (KeyboardPicture()) {
             KeyboardPicture()->SetPictureMode(wParam == 1 ? CKBColorDlg::PICTURE_COLOURS
-                                                   : CKBColorDlg::PICTURE_KEYS);
+                                                          : CKBColorDlg::PICTURE_KEYS);
             KeyboardPicture()->ClearKeyMarks();
             KeyboardPicture()->update();
         }
@@ -110,17 +111,7 @@ bool CVelkinDlg::FilterKey(QKeyEvent* pEvent) {
         KeyboardPicture()->OnPreviewKey(QtKeyToVk(*pEvent));
         return true;
     }
-    // Enter, Esc, Space and F1 would close the window or press a button.
-    switch (pEvent->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-    case Qt::Key_Space:
-    case Qt::Key_F1:
-        return true;
-    default:
-        return false;
-    }
+    return IsSwallowedKey(pEvent->key());
 }
 
 void CVelkinDlg::ReloadKeyPanel() {

@@ -22,6 +22,7 @@
 #include "widgets/PngBtn.h"
 #include "widgets/SkinImage.h"
 #include "widgets/SkinWidgetFactory.h"
+#include "widgets/SwallowedKeys.h"
 #include "widgets/UiFont.h"
 #include "widgets/WndMessage.h"
 
@@ -245,18 +246,10 @@ bool CDrvcfgDlg::event(QEvent* pEvent) {
 }
 
 bool CDrvcfgDlg::IsSwallowedKey(QObject* pWatched, int nKey) const {
-    switch (nKey) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-    case Qt::Key_F1:
-        return true;
-    case Qt::Key_Space:
-        // A path typed into the sound field may hold blanks.
+    // A path typed into the sound field may hold blanks.
+    if (nKey == Qt::Key_Space)
         return pWatched != m_pField;
-    default:
-        return false;
-    }
+    return ::IsSwallowedKey(nKey);
 }
 
 bool CDrvcfgDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {

@@ -17,16 +17,11 @@
 #include "widgets/PngBtn.h"
 #include "widgets/SkinImage.h"
 #include "widgets/SkinWidgetFactory.h"
+#include "widgets/SwallowedKeys.h"
 #include "widgets/UiFont.h"
 
 namespace {
 enum : int { ID_OK = 1, ID_CANCEL = 2, ID_CLOSE = 1001 };
-
-// The keys that would close a dialog or press its buttons.
-bool IsSwallowedKey(int nKey) {
-    return nKey == Qt::Key_Return || nKey == Qt::Key_Enter || nKey == Qt::Key_Escape ||
-           nKey == Qt::Key_Space || nKey == Qt::Key_F1;
-}
 } // namespace
 
 CSkinDlg::CSkinDlg(QWidget* pParent, std::string strBackground)
