@@ -155,8 +155,10 @@ int CVelkinApp::Run() {
     // thread readies the fonts, instead of one after the other.
     std::vector<std::string> vPictures{"main_nr.png"};
     if (gVar.MsFw != 0)
-        for (const char* psz : {CKeyMarkDlg::kPicture, CKeyMarkDlg::kPressedPicture,
-                                CKeyMarkDlg::kSecondPicture, CKeyMarkDlg::kMask})
+        for (const char* psz :
+             {CKeyMarkDlg::kPicture, CKeyMarkDlg::kPressedPicture, CKeyMarkDlg::kSecondPicture,
+              CKeyMarkDlg::kMask, CKeyMsDlg::kButtonNr, CKeyMsDlg::kButtonOv, CKeyMsDlg::kKeySetNr,
+              CKeyMsDlg::kKeySetDn})
             vPictures.push_back(psz);
     if (gVar.PadFw != 0)
         vPictures.push_back(CPadMarkDlg::kPicture);

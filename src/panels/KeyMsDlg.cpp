@@ -22,6 +22,7 @@
 #include "widgets/PngBtn.h"
 #include "widgets/SkinImage.h"
 #include "widgets/SkinWidgetFactory.h"
+#include "widgets/SwallowedKeys.h"
 #include "widgets/WndMessage.h"
 #include "widgets/menuex/MenuEx.h"
 #include "widgets/menuex/MenuExWnd.h"
@@ -30,12 +31,6 @@ namespace {
 
 constexpr int kKeySetSize = 15;
 constexpr uint32_t kMaskedText = 0x646464;
-
-// The keys the panel never lets close or activate anything.
-bool Swallowed(int nKey) {
-    return nKey == Qt::Key_Return || nKey == Qt::Key_Enter || nKey == Qt::Key_Escape ||
-           nKey == Qt::Key_Space || nKey == Qt::Key_F1;
-}
 
 } // namespace
 
@@ -88,8 +83,7 @@ void CKeyMsDlg::BuildButtons() {
         p = nullptr;
     }
     for (int i = 0; i < MS_KEY_MAX; ++i) {
-        CPngBtn* p =
-            CreatePngBtn(this, i, QPoint(), "button2_nr.png", "button2_ov.png", "button2_ov.png");
+        CPngBtn* p = CreatePngBtn(this, i, QPoint(), kButtonNr, kButtonOv, kButtonOv);
         if (!p)
             continue;
         p->hide();
@@ -103,8 +97,7 @@ void CKeyMsDlg::BuildButtons() {
     for (int s = 0; s < 3; ++s) {
         PngBtnOptions opt;
         opt.bCheckable = true;
-        CPngBtn* p =
-            CreatePngBtn(this, s, QPoint(), "radio_nr.png", "radio_nr.png", "radio_dn.png", opt);
+        CPngBtn* p = CreatePngBtn(this, s, QPoint(), kKeySetNr, kKeySetNr, kKeySetDn, opt);
         if (!p)
             continue;
         // Exclusive choice: the panel ticks them, a click only reports.
@@ -116,6 +109,7 @@ void CKeyMsDlg::BuildButtons() {
         m_aKeySets[size_t(s)] = p;
     }
     PlaceButtons();
+    PlaceBackgrounds();
 }
 
 void CKeyMsDlg::PlaceButtons() {
@@ -140,7 +134,6 @@ void CKeyMsDlg::PlaceButtons() {
         p->setEnabled(!bMasked);
         p->setVisible(i < m_nKeyCount);
     }
-    PlaceBackgrounds();
 }
 
 void CKeyMsDlg::PlaceBackgrounds() {
@@ -177,6 +170,8 @@ void CKeyMsDlg::Reload(const Profile& pro) {
     m_nKeySet = MouseKeys::CurrentKeySet(pro);
     PlaceButtons();
     LayoutKeySetButtons();
+    // Once, after every button has its place: each shows its piece of the background.
+    PlaceBackgrounds();
     FillCaptions();
     ApplyView();
 }
@@ -221,7 +216,6 @@ void CKeyMsDlg::LayoutKeySetButtons() {
     }
     if (!bShown)
         m_nKeySet = CurrentProfile() ? MouseKeys::CurrentKeySet(*CurrentProfile()) : 0;
-    PlaceBackgrounds();
 }
 
 void CKeyMsDlg::FillCaptions() {
@@ -405,18 +399,18 @@ void CKeyMsDlg::mousePressEvent(QMouseEvent* pEvent) {
 
 bool CKeyMsDlg::eventFilter(QObject* pObject, QEvent* pEvent) {
     if (pEvent->type() == QEvent::KeyPress || pEvent->type() == QEvent::KeyRelease)
-        if (Swallowed(static_cast<QKeyEvent*>(pEvent)->key()))
+        if (IsSwallowedKey(static_cast<QKeyEvent*>(pEvent)->key()))
             return true;
     return CPanelBase::eventFilter(pObject, pEvent);
 }
 
 void CKeyMsDlg::keyPressEvent(QKeyEvent* pEvent) {
-    if (!Swallowed(pEvent->key()))
+    if (!IsSwallowedKey(pEvent->key()))
         CPanelBase::keyPressEvent(pEvent);
 }
 
 void CKeyMsDlg::keyReleaseEvent(QKeyEvent* pEvent) {
-    if (!Swallowed(pEvent->key()))
+    if (!IsSwallowedKey(pEvent->key()))
         CPanelBase::keyReleaseEvent(pEvent);
 }
 

@@ -23,6 +23,12 @@ class CKeyMsDlg : public CPanelBase {
     Q_OBJECT
 public:
     static constexpr int kHoverMs = 300;
+    // The images of the buttons (normal, hover) and of the key-set buttons (normal,
+    // selected); start-up decodes them ahead.
+    static constexpr const char* kButtonNr = "button2_nr.png";
+    static constexpr const char* kButtonOv = "button2_ov.png";
+    static constexpr const char* kKeySetNr = "radio_nr.png";
+    static constexpr const char* kKeySetDn = "radio_dn.png";
     static constexpr int kMenuWidth = 178;
 
     CKeyMsDlg(QWidget* pParent, const CGlobalVar& var);
