@@ -59,8 +59,25 @@ CKeyMsDlg::CKeyMsDlg(QWidget* pParent, const CGlobalVar& var)
     m_pOwnUi = std::make_unique<CPanelUi>(this);
     m_pUi = m_pOwnUi.get();
     BuildButtons();
+    // Ticks only while the panel is shown (showEvent): a window in the tray is not woken.
+    m_hover.setInterval(kHoverMs);
     connect(&m_hover, &QTimer::timeout, this, [this] { OnHoverTick(); });
-    m_hover.start(kHoverMs);
+}
+
+void CKeyMsDlg::showEvent(QShowEvent* pEvent) {
+    CPanelBase::showEvent(pEvent);
+    m_hover.start();
+}
+
+void CKeyMsDlg::hideEvent(QHideEvent* pEvent) {
+    CPanelBase::hideEvent(pEvent);
+    m_hover.stop();
+    // Nothing is under the pointer any more: the picture's mark goes out.
+    if (m_nHovered != -1) {
+        m_nHovered = -1;
+        if (m_fnHover)
+            m_fnHover(-1);
+    }
 }
 
 CKeyMsDlg::~CKeyMsDlg() = default;

@@ -63,6 +63,7 @@ public:
     CPngBtn* KeyButton(int nButton) const;
     CPngBtn* KeySetButton(int nSet) const;
     int HoveredButton() const { return m_nHovered; }
+    bool HoverTracking() const { return m_hover.isActive(); }
     int KeyCount() const { return m_nKeyCount; }
 
 protected:
@@ -70,6 +71,8 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* pEvent) override;
     void moveEvent(QMoveEvent* pEvent) override;
+    void showEvent(QShowEvent* pEvent) override;
+    void hideEvent(QHideEvent* pEvent) override;
     bool eventFilter(QObject* pObject, QEvent* pEvent) override;
     void keyPressEvent(QKeyEvent* pEvent) override;
     void keyReleaseEvent(QKeyEvent* pEvent) override;

@@ -400,6 +400,17 @@ TEST_F(CKeyPanelTest, HoverLightsTheMarkOfTheButtonUnderThePointer) {
     QCursor::setPos(m_pPanel->mapToGlobal(QPoint(2, 2)));
     EXPECT_TRUE(WaitUntil([&] { return pPicture->Highlighted() == -1; }));
     EXPECT_EQ(m_pPanel->HoveredButton(), -1);
+
+    // A hidden window (in the tray) is not woken for the hover, and its mark goes out.
+    QCursor::setPos(p->mapToGlobal(p->rect().center()));
+    EXPECT_TRUE(WaitUntil([&] { return pPicture->Highlighted() == 2; }));
+    m_pDlg->hide();
+    Pump();
+    EXPECT_FALSE(m_pPanel->HoverTracking());
+    EXPECT_EQ(pPicture->Highlighted(), -1);
+    m_pDlg->show();
+    Pump();
+    EXPECT_TRUE(m_pPanel->HoverTracking());
 }
 
 } // namespace
