@@ -56,8 +56,7 @@ QRect RectOf(const RECT& rc) {
 CKeyMsDlg::CKeyMsDlg(QWidget* pParent, const CGlobalVar& var)
     : CPanelBase(pParent, "CKeyMsDlg", QSize(240, 290)), m_var(var) {
     setAccessibleName(QStringLiteral("Mouse buttons"));
-    m_pOwnUi = std::make_unique<CPanelUi>(this);
-    m_pUi = m_pOwnUi.get();
+    m_pUi = std::make_unique<CPanelUi>(this);
     BuildButtons();
     // Ticks only while the panel is shown (showEvent): a window in the tray is not woken.
     m_hover.setInterval(kHoverMs);
@@ -342,18 +341,15 @@ void CKeyMsDlg::OnMenuChoice(uint32_t dwWord, int nButton) {
     CSession* pSession = Session();
     if (!pSession || !CurrentProfile() || m_bChoosing)
         return;
-    if (!m_pInputs) {
-        m_pOwnInputs = std::make_unique<CMouseKeyDialogs>(this, *pSession);
-        m_pInputs = m_pOwnInputs.get();
-    }
-    IMouseKeyInputs& inputs = *m_pInputs;
+    if (!m_pInputs)
+        m_pInputs = std::make_unique<CMouseKeyDialogs>(this, *pSession);
     if (nButton < 0 || nButton >= m_nKeyCount)
         return;
     // The window is in its modal state while a dialog of the choice may be open.
     m_bChoosing = true;
     if (m_fnModal)
         m_fnModal(true);
-    const CKeyEditResult r = pSession->ChooseMouseKey(dwWord, nButton, *m_pUi, inputs);
+    const CKeyEditResult r = pSession->ChooseMouseKey(dwWord, nButton, *m_pUi, *m_pInputs);
     if (m_fnModal)
         m_fnModal(false);
     m_bChoosing = false;

@@ -47,10 +47,6 @@ public:
     void ShowKeySet(int nKeySet);
     int KeySet() const { return m_nKeySet; }
 
-    // What completes a menu choice; by default the panel's own dialogs (CMouseKeyDialogs).
-    void SetInputs(IMouseKeyInputs* pInputs) { m_pInputs = pInputs; }
-    // How the session's messages reach the user; default the skinned boxes.
-    void SetUi(ISessionUi* pUi) { m_pUi = pUi; }
     // Told the button the pointer rests on (-1 none), every hover tick that changes it.
     void SetHoverSink(std::function<void(int)> fn) { m_fnHover = std::move(fn); }
     // Told before a dialog of a menu choice opens (true) and after it closed (false).
@@ -94,10 +90,10 @@ private:
     int ShownKeySet(const Profile& pro) const;
 
     const CGlobalVar& m_var;
-    IMouseKeyInputs* m_pInputs = nullptr;
-    std::unique_ptr<IMouseKeyInputs> m_pOwnInputs;
-    ISessionUi* m_pUi = nullptr;
-    std::unique_ptr<ISessionUi> m_pOwnUi;
+    // The messages go to the skinned boxes, what a choice needs to the panel's dialogs
+    // (made at the first choice: they need the session).
+    std::unique_ptr<ISessionUi> m_pUi;
+    std::unique_ptr<IMouseKeyInputs> m_pInputs;
     std::function<void(int)> m_fnHover;
     std::function<void(bool)> m_fnModal;
     std::array<CPngBtn*, MS_KEY_MAX> m_aButtons{};
