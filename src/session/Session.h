@@ -27,6 +27,7 @@
 #include "device/models/DeviceFamily.h"
 #include "device/models/HidDev.h"
 #include "session/MouseKeys.h"
+#include "session/MouseSensor.h"
 #include "session/SessionUi.h"
 #include "storage/MacroStore.h"
 #include "storage/ProfileStore.h"
@@ -45,6 +46,7 @@ enum class ESessionChange {
     DeviceState,    // the device's mode or active levels changed
     ApplyDone,      // an apply ended and its outcome was shown (nValue = family)
     MouseKeys,      // a mouse button's function changed (nValue = button, -1 several)
+    Sensor,         // a resolution, lift-off, rate or pointer setting changed (nValue = mode)
 };
 
 struct CSessionChange {
@@ -206,6 +208,36 @@ public:
     // The apply an edit asked for, when [OPT] ApplyNow is set (no progress window). False
     // when nothing was requested.
     bool ApplyNow(int nFamily, int nFlag);
+
+    // ---- Mouse sensor settings of the current profile (MouseSensor.h). nMode as for the
+    // buttons, levels 0-based. The result's nApplyFlag is the mouse apply the edit asks for
+    // (2 for resolution, lift-off and rate, 8 for the pointer settings; ApplyNow runs it).
+    // Refusals tell the user why and change nothing; listeners hear ESessionChange::Sensor.
+    // Switching a level off keeps one level on (tc_ms13); when it was the active level
+    // (DpiLevel), the neighbour NextActiveLevel names becomes active. Switching on always
+    // goes.
+    CKeyEditResult SetDpiLevelOn(int nLevel, bool bOn, ISessionUi& ui, int nMode = -1);
+    // X or Y of a level that is on, from the sensor's list (Resolutions); with X and Y linked
+    // both take the value. A value outside the list is refused with the allowed values.
+    CKeyEditResult SetDpiValue(int nLevel, EDpiAxis eAxis, int nValue, ISessionUi& ui,
+                               int nMode = -1);
+    // The level's colour, 0x00BBGGRR.
+    CKeyEditResult SetDpiColour(int nLevel, uint32_t dwRgb, ISessionUi& ui, int nMode = -1);
+    // Separate X and Y (only where MouseSensor::SupportsXY); linking them sets every level's
+    // Y to its X.
+    CKeyEditResult SetDpiSeparateXY(bool bSeparate, ISessionUi& ui, int nMode = -1);
+    // Lift-off levels: on/off with the same rules over the mode's byLodNum levels (LodLevel
+    // is the active one), and a level's step 0..15.
+    CKeyEditResult SetLodLevelOn(int nLevel, bool bOn, ISessionUi& ui, int nMode = -1);
+    CKeyEditResult SetLodStep(int nLevel, int nStep, ISessionUi& ui, int nMode = -1);
+    // One of the rates the mode's list offers (MouseSensor::RatesFor).
+    CKeyEditResult SetReportRate(uint32_t dwRate, ISessionUi& ui, int nMode = -1);
+    // The mode's pointer settings: speed and double-click time from their steps, wheel lines
+    // 1..10 or -1 (one screen); enhanced precision 0 or 1; nTrails stays as stored.
+    CKeyEditResult SetPointer(const WinPointer& wp, ISessionUi& ui, int nMode = -1);
+    // The mouse reported a rate change (code 1..4): the current mode's rate follows. False
+    // for another code or without a profile.
+    bool DeviceReportedRate(int nCode);
 
     // ---- Apply and reset.
     // Gun keys of mode 1 in their key set need the preset-switch key beside them while the

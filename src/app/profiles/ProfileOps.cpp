@@ -53,6 +53,7 @@ void CProfileOps::OnSessionChange(const CSessionChange& change) {
     case ESessionChange::DeviceState:
     case ESessionChange::ApplyDone:
     case ESessionChange::MouseKeys: // the key panel follows them itself
+    case ESessionChange::Sensor:    // and the sensor panels theirs
         break;
     }
 }
