@@ -14,7 +14,10 @@ const std::vector<CPanelSlotInfo> kTable = {
      [](QWidget* pParent, const CGlobalVar& var) -> CPanelBase* {
          return new CKeyMarkDlg(pParent, var);
      }},
-    {FAMILY_MOUSE, EPanelSlot::MsDpi, 0, false, true, true, &Make<CDpiDlg>},
+    {FAMILY_MOUSE, EPanelSlot::MsDpi, 0, false, true, true,
+     [](QWidget* pParent, const CGlobalVar& var) -> CPanelBase* {
+         return new CDpiDlg(pParent, var);
+     }},
     {FAMILY_MOUSE, EPanelSlot::MsSys, 2, false, true, true, &Make<CSysDlg>},
     {FAMILY_MOUSE, EPanelSlot::MsLight, 1, false, true, true,
      [](QWidget* pParent, const CGlobalVar& var) {
@@ -27,7 +30,7 @@ const std::vector<CPanelSlotInfo> kTable = {
      }},
     {FAMILY_MOUSE, EPanelSlot::MsLod, 4, false, true, true,
      [](QWidget* pParent, const CGlobalVar& var) -> CPanelBase* {
-         return var.Dev.Ms.ShowLOD ? new CLODDlg(pParent) : nullptr;
+         return var.Dev.Ms.ShowLOD ? new CLODDlg(pParent, var) : nullptr;
      }},
     {FAMILY_KEYBOARD, EPanelSlot::KbPicture, -1, true, false, false, &Make<CKBColorDlg>},
     {FAMILY_KEYBOARD, EPanelSlot::KbLight, -1, false, true, true, &Make<CLedKbDlg_816Std>},

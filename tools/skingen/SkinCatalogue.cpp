@@ -34,6 +34,9 @@ std::vector<SkinImageSpec> SkinFolderImages() {
     v.push_back({"mouse/dpi-bar.png", [] { return Track(QSize(200, 16), false); }});
     v.push_back({"mouse/dpi-bar-ov.png", [] { return Track(QSize(200, 16), true); }});
     v.push_back({"mouse/dpi-thumb.png", [] { return Thumb(18, 0); }});
+    v.push_back({"mouse/dpigrid_nr.png", [] { return LevelTile(QSize(42, 42), false); }});
+    v.push_back({"mouse/dpigrid_dn.png", [] { return LevelTile(QSize(42, 42), true); }});
+    v.push_back({"mouse/slider.png", [] { return Pill(QSize(26, 12)); }});
     for (int n = 1; n <= 21; ++n)
         v.push_back({"mouse/number" + std::to_string(n) + ".png",
                      [n] { return NumberBadge(QSize(26, 27), n); }});

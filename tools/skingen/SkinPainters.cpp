@@ -148,6 +148,28 @@ QImage Mark(QSize sz) {
     return img;
 }
 
+QImage LevelTile(QSize sz, bool bSelected) {
+    QImage img = Blank(sz);
+    QPainter p(&img);
+    Smooth(p);
+    const QRectF rc(0.5, 0.5, sz.width() - 1, sz.height() - 1);
+    p.setBrush(bSelected ? PAL.kAccentDeep : PAL.kPanel.lighter(125));
+    p.setPen(QPen(bSelected ? PAL.kAccent : PAL.kEdge.lighter(130), 1.0));
+    p.drawRoundedRect(rc, 5, 5);
+    return img;
+}
+
+QImage Pill(QSize sz) {
+    QImage img = Blank(sz);
+    QPainter p(&img);
+    Smooth(p);
+    const QRectF rc(1.0, 1.0, sz.width() - 2, sz.height() - 2);
+    p.setBrush(QColor(0xF4, 0xF6, 0xF9));
+    p.setPen(QPen(PAL.kAccent, 1.5));
+    p.drawRoundedRect(rc, rc.height() / 2, rc.height() / 2);
+    return img;
+}
+
 QImage Glyph(int nSize, int nState, char cGlyph) {
     QImage img = Blank(QSize(nSize, nSize));
     QPainter p(&img);
@@ -323,8 +345,10 @@ QImage MainWindow(QSize sz) {
     };
     const double w = sz.width(), h = sz.height();
     panel(QRectF(w * 0.02, 48, w * 0.30, h * 0.58));
-    panel(QRectF(w * 0.735, 48, w * 0.245, h * 0.58));
-    panel(QRectF(w * 0.02, h * 0.66, w * 0.96, h * 0.31));
+    // The right column holds the tab bar, whose open panel may be tall (ten resolution
+    // levels); the profile and device panel ends beside it.
+    panel(QRectF(w * 0.735, 48, w * 0.245, h * 0.91 - 48));
+    panel(QRectF(w * 0.02, h * 0.66, w * 0.70, h * 0.31));
     return img;
 }
 namespace {

@@ -12,6 +12,10 @@ QImage Radio(int nSize, int nState);
 QImage Track(QSize sz, bool bFilled);
 QImage Thumb(int nSize, int nState);
 QImage Mark(QSize sz);
+// A level tile of the resolution and lift-off panels (selected: filled with the accent).
+QImage LevelTile(QSize sz, bool bSelected);
+// The thumb of a vertical slider: a pill lying across the track.
+QImage Pill(QSize sz);
 QImage Glyph(int nSize, int nState, char cGlyph);
 // The number badge beside a mouse button of the key panel.
 QImage NumberBadge(QSize sz, int nNumber); // 'x' close, '-' minimise
