@@ -69,20 +69,29 @@ void CDpiGridDlg::paintEvent(QPaintEvent*) {
     const QImage& img = m_bSelected ? m_imgDn : m_imgNr;
     if (!img.isNull())
         p.drawImage(rect(), img);
-    QFont font = UiFontOr(ShellDlgFont(kFontPx, 400));
-    font.setPixelSize(kFontPx);
-    p.setFont(font);
     p.setPen(m_bSelected ? QColor(Qt::white) : m_clrText);
     // One line for the heading and one per value, spread over the tile's height.
     const int nLines = m_strValue2.isEmpty() ? 2 : 3;
     const int nLineH = height() / nLines;
-    p.drawText(QRect(0, 0, width(), nLineH), Qt::AlignCenter, m_strHeading);
+    DrawFitted(p, QRect(0, 0, width(), nLineH), m_strHeading);
     const QString* apValues[2] = {&m_strValue, &m_strValue2};
     for (int i = 1; i < nLines; ++i) {
         const QRect rc(2, i * nLineH, width() - 4, nLineH - 1);
         p.fillRect(rc, kValueBox);
-        p.drawText(rc, Qt::AlignCenter, *apValues[i - 1]);
+        DrawFitted(p, rc, *apValues[i - 1]);
     }
+}
+
+void CDpiGridDlg::DrawFitted(QPainter& p, const QRect& rc, const QString& str) const {
+    // Five digits do not fit a tile at the tile's font: the text shrinks until it does.
+    QFont font = UiFontOr(ShellDlgFont(kFontPx, 400));
+    for (int nPx = kFontPx; nPx >= 8; --nPx) {
+        font.setPixelSize(nPx);
+        if (QFontMetrics(font).horizontalAdvance(str) <= rc.width() - 2)
+            break;
+    }
+    p.setFont(font);
+    p.drawText(rc, Qt::AlignCenter, str);
 }
 
 void CDpiGridDlg::mouseReleaseEvent(QMouseEvent* pEvent) {

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QWidget>
 
+class QPainter;
+
 class CDpiGridDlg : public QWidget {
     Q_OBJECT
 public:
@@ -38,6 +40,7 @@ protected:
 
 private:
     void UpdateAccessible();
+    void DrawFitted(QPainter& p, const QRect& rc, const QString& str) const;
 
     int m_nIndex;
     QImage m_imgNr, m_imgDn, m_imgBkg;

@@ -73,6 +73,7 @@ int CLevelPanel::RowsBottom() const {
 void CLevelPanel::LayoutRows(int nRows, int nGap, bool bTicks) {
     m_nRows = std::clamp(nRows, 0, int(m_vTiles.size()));
     m_nGap = std::max(0, nGap);
+    m_bScaleTold = false;
     for (int i = 0; i < int(m_vTiles.size()); ++i) {
         const QRect rc = TileRect(i);
         const bool bShown = i < m_nRows;
@@ -101,10 +102,17 @@ CPngSliderBar* CLevelPanel::MakeSlider(CPngSliderBar* pOld, int nId, int nX,
     pSlider->SetValueList(vValues);
     // One position per value, spread evenly; the marks only where they do not run together.
     std::vector<int> vPos = EvenMarkPositions(rc.height(), 1, int(vValues.size()));
-    if (vPos.empty())
-        PlatformMessageBox("Warning", "CPngSlider::average_scale_on_bar error");
-    else
-        pSlider->SetScalePositions(vPos);
+    if (vPos.empty()) {
+        // Once per layout: the X and Y sliders share the values and the length.
+        if (!m_bScaleTold)
+            PlatformMessageBox("Warning", "CPngSlider::average_scale_on_bar error");
+        m_bScaleTold = true;
+        // Still usable: several values share a pixel, the ends stay where they belong.
+        const int nLast = int(vValues.size()) - 1;
+        for (int k = 0; k <= nLast; ++k)
+            vPos.push_back(nLast > 0 ? int(int64_t(k) * (rc.height() - 1) / nLast) : 0);
+    }
+    pSlider->SetScalePositions(vPos);
     if (!m_imgMark.isNull()) {
         if (int(vValues.size()) * (m_imgMark.height() + 2) <= rc.height()) {
             pBar->SetMarkImage(m_imgMark);

@@ -102,6 +102,8 @@ protected:
     int m_nGap = 0;
     // Set when the layout must be made again whatever the sensor (a new skin).
     bool m_bRelayout = true;
+    // The sliders' scale could not be spread and the user was told (once per layout).
+    bool m_bScaleTold = false;
 
 private:
     void ApplyTileImages();
