@@ -371,8 +371,21 @@ TEST_F(MouseSensorTest, ResolutionRefusals) {
     }
     // The list of values the message offers is the sensor's.
     S().SetDpiValue(0, EDpiAxis::X, 850, m_ui);
-    EXPECT_NE(Told().find("100, 200, 300"), std::string::npos);
-    EXPECT_NE(Told().find("26000"), std::string::npos);
+    EXPECT_NE(Told().find("It offers 100 to 16000 in steps of 100, 17000 to 26000 in steps of "
+                          "1000."),
+              std::string::npos)
+        << Told();
+    // Values in no even run are listed one by one.
+    SensorEntry* pEntry = FindSensorEntry(m_var.Dev.Ms, m_var.Dev.Ms.nCurSensor);
+    const int kValues[] = {400, 800, 1200, 1600, 3200, 5000};
+    std::copy(std::begin(kValues), std::end(kValues), pEntry->Dpi);
+    pEntry->nCount = 6;
+    S().SetDpiValue(0, EDpiAxis::X, 850, m_ui);
+    EXPECT_NE(Told().find("It offers 400 to 1600 in steps of 400, 3200, 5000."), std::string::npos)
+        << Told();
+    pEntry->nCount = 2;
+    S().SetDpiValue(0, EDpiAxis::X, 850, m_ui);
+    EXPECT_NE(Told().find("It offers 400, 800."), std::string::npos) << Told();
     EXPECT_EQ(m_heard.Count(ESessionChange::Sensor), 0);
     EXPECT_NE(before, withOff);
 }
