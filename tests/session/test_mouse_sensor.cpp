@@ -582,4 +582,24 @@ TEST_F(MouseSensorTest, EditsGoToTheModeNamedElseTheCurrentOne) {
     EXPECT_EQ(S().Current()->Ms.nMode, 2);
 }
 
+TEST_F(MouseSensorTest, RestoringPutsEverySensorSettingOfTheModeBack) {
+    const MsMode saved = Mode(1);
+    const MsMode other = Mode(0);
+    EXPECT_EQ(S().SetDpiSeparateXY(true, m_ui, 1).eResult, EKeyEdit::Done);
+    EXPECT_EQ(S().SetDpiValue(0, EDpiAxis::Y, 26000, m_ui, 1).eResult, EKeyEdit::Done);
+    EXPECT_EQ(S().SetDpiColour(1, 0x123456, m_ui, 1).eResult, EKeyEdit::Done);
+    EXPECT_EQ(S().SetDpiLevelOn(2, false, m_ui, 1).eResult, EKeyEdit::Done);
+    EXPECT_EQ(S().SetLodStep(0, 9, m_ui, 1).eResult, EKeyEdit::Done);
+    EXPECT_EQ(S().SetLodLevelOn(1, false, m_ui, 1).eResult, EKeyEdit::Done);
+    EXPECT_EQ(S().SetReportRate(0x125, m_ui, 1).eResult, EKeyEdit::Done);
+    EXPECT_EQ(S().SetPointer(WinPointer{-1, 200, 20, 0, 0}, m_ui, 1).eResult, EKeyEdit::Done);
+    ASSERT_NE(std::memcmp(&Mode(1), &saved, sizeof(MsMode)), 0);
+    m_heard.v.clear();
+    S().RestoreSensorSettings(saved, 1);
+    EXPECT_EQ(std::memcmp(&Mode(1), &saved, sizeof(MsMode)), 0);
+    EXPECT_EQ(std::memcmp(&Mode(0), &other, sizeof(MsMode)), 0);
+    ASSERT_EQ(m_heard.Count(ESessionChange::Sensor), 1);
+    EXPECT_EQ(m_heard.v.back().nValue, 1);
+}
+
 } // namespace
