@@ -76,9 +76,10 @@ void CColorBtnDlg::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), clr);
     p.setBrush(Qt::NoBrush);
     if (m_bSelected) {
-        // A white frame inside a black one stands out on any colour and any skin.
+        // A white ring between two black lines stands out on any colour and any skin.
         p.setPen(Qt::black);
         p.drawRect(rect().adjusted(0, 0, -1, -1));
+        p.drawRect(rect().adjusted(3, 3, -4, -4));
         p.setPen(QPen(Qt::white, 2));
         p.drawRect(rect().adjusted(2, 2, -2, -2));
     } else {
@@ -88,7 +89,8 @@ void CColorBtnDlg::paintEvent(QPaintEvent*) {
     }
     if (m_nIndex >= 0) {
         // The index in the corner, dark on light colours and light on dark ones.
-        const bool bLight = clr.lightness() > 140;
+        const int nLuma = (299 * clr.red() + 587 * clr.green() + 114 * clr.blue()) / 1000;
+        const bool bLight = nLuma > 140;
         p.setPen(bLight ? Qt::black : Qt::white);
         p.setFont(ShellDlgFont(std::max(8, height() / 2 - 1), 400));
         p.drawText(rect().adjusted(0, 0, -3, -1), Qt::AlignRight | Qt::AlignBottom,
