@@ -70,6 +70,13 @@ struct PickColorEntry {
     int32_t nIndex{}; // the device's colour index
 };
 
+// The preset colours when the configuration names none: red, green, blue, cyan, yellow,
+// magenta and white, with the device's indexes 1..7.
+inline constexpr int PICK_COLOR_DEFAULT_NUM = 7;
+inline constexpr PickColorEntry PICK_COLOR_DEFAULT[PICK_COLOR_DEFAULT_NUM] = {
+    {0x0000FF, 1}, {0x00FF00, 2}, {0xFF0000, 3}, {0xFFFF00, 4},
+    {0x00FFFF, 5}, {0xFF00FF, 6}, {0xFFFFFF, 7}};
+
 struct MouseDesc {
     // Section MS, in reading order.
     int32_t VID{};

@@ -20,9 +20,6 @@ const uint32_t g_GunColorDefault[7] = {0x0000FF, 0xFF0000, 0x00FF00, 0xFFFF00,
                                        0xFF00FF, 0x00FFFF, 0xFFFFFF};
 const uint8_t g_GunValueDefault[GUN_VALUE_NUM] = {13, 40, 10, 11, 45, 10, 11, 41, 10, 11, 0,
                                                   10, 12, 44, 10, 12, 0,  10, 8,  0,  8};
-const PickColorEntry g_PickColorDefault[7] = {{0x0000FF, 1}, {0x00FF00, 2}, {0xFF0000, 3},
-                                              {0xFFFF00, 4}, {0x00FFFF, 5}, {0xFF00FF, 6},
-                                              {0xFFFFFF, 7}};
 
 std::string KeyName(const char* pszFormat, int n) {
     char szKey[32];
@@ -196,8 +193,8 @@ void ReadSnipPsdPalette(const CIniFile& ini, MouseDesc& ms) {
     int32_t aNum[128] = {};
     const int nCount = ini.GetList(kMs, "PickColor", 10, aNum, 128);
     if (nCount == 0) {
-        std::memcpy(ms.PickColor, g_PickColorDefault, sizeof(g_PickColorDefault));
-        ms.nPickColorNum = 7;
+        std::memcpy(ms.PickColor, PICK_COLOR_DEFAULT, sizeof(PICK_COLOR_DEFAULT));
+        ms.nPickColorNum = PICK_COLOR_DEFAULT_NUM;
         return;
     }
     for (int g = 0; g < PICK_COLOR_MAX && 4 * g < nCount; ++g) {

@@ -1,42 +1,151 @@
 #include "panels/NotifyDlg.h"
 
+#include <QAccessible>
 #include <QPainter>
 
 #include "config/GlobalVar.h"
+#include "widgets/AccessibleRole.h"
 #include "widgets/SkinImage.h"
+#include "widgets/UiFont.h"
 
-CNotifyDlg::CNotifyDlg(QWidget* pOwner, int nOffsetX, int nOffsetY)
+namespace {
+QString Slot(const std::string& str) {
+    return QString::fromStdString(str).left(CNotifyDlg::kTextMax);
+}
+} // namespace
+
+CNotifyDlg::CNotifyDlg(QWidget* pOwner, int nX, int nY)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::WindowDoesNotAcceptFocus),
-      m_pOwner(pOwner), m_nOffsetX(nOffsetX), m_nOffsetY(nOffsetY) {
+                           Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput),
+      m_pOwner(pOwner), m_nX(nX), m_nY(nY) {
     setObjectName("CNotifyDlg");
     setAttribute(Qt::WA_ShowWithoutActivating);
-    resize(180, 70);
-    m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, &QWidget::hide);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    SetAccessible(this, QAccessible::AlertMessage, QString());
+    // Precise: a coarse timer may fire a little early and cut the hold time short.
+    m_hold.setSingleShot(true);
+    m_hold.setTimerType(Qt::PreciseTimer);
+    m_fade.setTimerType(Qt::PreciseTimer);
+    connect(&m_hold, &QTimer::timeout, this, [this] { OnHoldEnd(); });
+    connect(&m_fade, &QTimer::timeout, this, [this] { OnFadeTick(); });
+    LoadImage();
+}
+
+void CNotifyDlg::LoadImage() {
+    // Read again only after a skin change.
+    const std::string strDir = GetSkinDir(gVar);
+    if (m_bImageRead && strDir == m_strImageDir)
+        return;
+    m_bImageRead = true;
+    m_strImageDir = strDir;
+    m_imgBkg = LoadSkinImage(strDir, kImage);
+    if (m_imgBkg.isNull() || m_imgBkg.width() == 0)
+        resize(kDefaultSide, kDefaultSide);
+    else
+        resize(m_imgBkg.size());
+}
+
+void CNotifyDlg::Place() {
+    if (!m_pOwner)
+        return;
+    QWidget* pWindow = m_pOwner->window();
+    const QPoint ptOwner = pWindow->mapToGlobal(QPoint(0, 0));
+    if (m_nX != 0 && m_nY != 0) {
+        move(ptOwner + QPoint(m_nX, m_nY));
+        return;
+    }
+    move(ptOwner + QPoint((pWindow->width() - width()) / 2, (pWindow->height() - height()) / 2));
 }
 
 void CNotifyDlg::ShowTexts(const std::string& strLevel, const std::string& strValue,
                            const std::string& strValue2, const std::string& strMode) {
-    QStringList v;
-    for (const std::string* p : {&strMode, &strLevel, &strValue, &strValue2})
-        if (!p->empty())
-            v << QString::fromStdString(*p);
-    m_strText = v.join('\n');
+    Show(strLevel, strValue, strMode, strValue2);
+}
+
+void CNotifyDlg::Show(const std::string& strFirst, const std::string& strMain,
+                      const std::string& strLast, const std::string& strSecond) {
+    m_astrLines = {Slot(strFirst), Slot(strMain), Slot(strSecond), Slot(strLast)};
+    m_fade.stop();
+    m_hold.stop();
+    m_nAlpha = kAlphaStart;
+    m_vFadeApplied.clear();
     ++m_nShown;
-    if (m_pOwner)
-        move(m_pOwner->mapToGlobal(QPoint(m_nOffsetX, m_nOffsetY)));
-    setWindowOpacity(gVar.PopWndTrans / 255.0);
+    LoadImage();
+    Place();
+    QStringList v;
+    for (const QString& s : m_astrLines)
+        if (!s.isEmpty())
+            v << s;
+    setAccessibleName(v.join(' '));
     show();
+    raise();
     update();
-    m_timer.start(kShowMs);
+    ApplyAlpha(m_nAlpha);
+    m_hold.start(kHoldMs);
+    QAccessibleEvent ev(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&ev);
+}
+
+void CNotifyDlg::ApplyAlpha(int nAlpha) {
+    setWindowOpacity(nAlpha / 255.0);
+}
+
+void CNotifyDlg::OnHoldEnd() {
+    m_hold.stop();
+    m_fade.start(kFadeMs);
+}
+
+void CNotifyDlg::OnFadeTick() {
+    const int nAlpha = m_nAlpha;
+    ApplyAlpha(nAlpha);
+    m_vFadeApplied.push_back(nAlpha);
+    m_nAlpha = nAlpha - kFadeStep;
+    // The last step still shows the faint window for a tick; below it the window goes.
+    if (nAlpha <= 2 * kFadeStep) {
+        m_fade.stop();
+        hide();
+    }
+}
+
+QRect CNotifyDlg::RowRect(int nRow) const {
+    const int nRows = Rows();
+    const int nTop = height() * nRow / nRows;
+    const int nBottom = height() * (nRow + 1) / nRows;
+    return QRect(0, nTop, width(), nBottom - nTop);
 }
 
 void CNotifyDlg::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), ColorFromRef(gVar.ClrPopWndBkg));
-    p.setPen(ColorFromRef(gVar.ClrPopWndFrame));
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
-    p.setPen(ColorFromRef(gVar.Txt_clr));
-    p.drawText(rect().adjusted(8, 4, -8, -4), Qt::AlignCenter, m_strText);
+    if (!m_imgBkg.isNull() && m_imgBkg.width() > 0) {
+        p.drawImage(0, 0, m_imgBkg);
+    } else {
+        // Without the skin's picture the pop-up colours of the options still show a box.
+        p.fillRect(rect(), ColorFromRef(gVar.ClrPopWndBkg));
+        p.setPen(ColorFromRef(gVar.ClrPopWndFrame));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+    p.setPen(ColorFromRef(kTextColour));
+    int nRow = 0;
+    for (int nLine : {LINE_FIRST, LINE_MAIN, LINE_SECOND, LINE_LAST}) {
+        if (nLine == LINE_SECOND && Rows() == 3)
+            continue;
+        const bool bLarge = nLine == LINE_MAIN || nLine == LINE_SECOND;
+        p.setFont(ShellDlgFont(bLarge ? kLargeFont : kSmallFont, 400));
+        p.drawText(RowRect(nRow++), Qt::AlignCenter | Qt::TextSingleLine,
+                   m_astrLines[size_t(nLine)]);
+    }
+}
+
+bool CNotifyDlg::event(QEvent* pEvent) {
+    switch (pEvent->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+        // Never the keyboard's window: keys are swallowed, whatever they are.
+        pEvent->accept();
+        return true;
+    default:
+        return QWidget::event(pEvent);
+    }
 }

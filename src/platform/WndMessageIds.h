@@ -6,7 +6,9 @@
 
 enum : uint32_t {
     WM_APPLY_PROGRESS = 1067,   // apply thread -> progress window: wParam = position 0..100
+    WM_SWATCH_CLICKED = 1086,   // colour swatch: wParam 1 select, 0 deselect; lParam index
     WM_LEVEL_TILE_CLICK = 1087, // level tiles -> their panel: lParam = level index
+    WM_SWATCH_COLOUR = 1121,    // colour swatch: wParam = colour chosen, lParam index
     WM_TRAY_NOTIFY = 1132,      // tray icon, second copy -> main window: lParam = mouse message
     WM_MENUEX_PICK = 1143,      // skinned menu: wParam = item id, lParam = menu kind
     WM_KB_KEY_CLICKED = 1153,   // keyboard picture: wParam = key index

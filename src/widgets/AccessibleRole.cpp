@@ -11,6 +11,8 @@
 namespace {
 
 constexpr const char* kRoleProperty = "velkinAccessibleRole";
+constexpr const char* kCheckableProperty = "velkinAccessibleCheckable";
+constexpr const char* kCheckedProperty = "velkinAccessibleChecked";
 
 class CSkinAccessible : public QAccessibleWidget {
 public:
@@ -47,6 +49,9 @@ public:
                 st.checkable = true;
                 st.checked = pBtn->IsTicked();
             }
+        } else if (widget()->property(kCheckableProperty).toBool()) {
+            st.checkable = true;
+            st.checked = widget()->property(kCheckedProperty).toBool();
         }
         return st;
     }
@@ -78,9 +83,10 @@ public:
 private:
     bool IsPressable() const {
         const QAccessible::Role r = role();
-        return qobject_cast<const CPngBtn*>(widget()) &&
-               (r == QAccessible::Button || r == QAccessible::CheckBox ||
-                r == QAccessible::RadioButton || r == QAccessible::ComboBox);
+        const bool bOwn = qobject_cast<const CPngBtn*>(widget()) ||
+                          widget()->property(kCheckableProperty).toBool();
+        return bOwn && (r == QAccessible::Button || r == QAccessible::CheckBox ||
+                        r == QAccessible::RadioButton || r == QAccessible::ComboBox);
     }
 };
 
@@ -110,4 +116,19 @@ void SetAccessible(QWidget* pWidget, QAccessible::Role eRole, const QString& str
 
 void SetAccessible(QWidget* pWidget, QAccessible::Role eRole, const std::string& strName) {
     SetAccessible(pWidget, eRole, QString::fromStdString(strName));
+}
+
+void SetAccessibleCheckable(QWidget* pWidget, bool bCheckable) {
+    if (pWidget)
+        pWidget->setProperty(kCheckableProperty, bCheckable);
+}
+
+void SetAccessibleChecked(QWidget* pWidget, bool bChecked) {
+    if (!pWidget || pWidget->property(kCheckedProperty).toBool() == bChecked)
+        return;
+    pWidget->setProperty(kCheckedProperty, bChecked);
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent ev(pWidget, changed);
+    QAccessible::updateAccessibility(&ev);
 }

@@ -17,3 +17,7 @@ void SetAccessible(QWidget* pWidget, QAccessible::Role eRole, const QString& str
 // calls it; it acts once per process.
 void InstallSkinAccessible();
 void SetAccessible(QWidget* pWidget, QAccessible::Role eRole, const std::string& strName);
+// A widget of its own drawing (not a CPngBtn) that can be selected: reported as checkable,
+// and its press action clicks it. SetAccessibleChecked reports a change of its state.
+void SetAccessibleCheckable(QWidget* pWidget, bool bCheckable);
+void SetAccessibleChecked(QWidget* pWidget, bool bChecked);

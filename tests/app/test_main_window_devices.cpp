@@ -418,6 +418,20 @@ TEST_F(CWindowDevicesTest, MouseButtonsMoveTheWindowToTheModeAndLevel) {
     ASSERT_TRUE(PumpUntil([&] { return g_nCurDpiLevel[2] != nBefore; }, 5000));
     ASSERT_NE(m_pDlg->NotifyPopup(), nullptr);
     EXPECT_TRUE(PumpUntil([&] { return m_pDlg->NotifyPopup()->isVisible(); }, 5000));
+    // The demo mouse's sensor shows X and Y, and the mode line is off: level on top, the
+    // two values in the middle, nothing below.
+    CNotifyDlg& pop = *m_pDlg->NotifyPopup();
+    const int nLevel = g_nCurDpiLevel[2];
+    const DpiLevel& lv = Cur().Ms.Mode[2].Dpi[nLevel];
+    EXPECT_EQ(pop.Line(CNotifyDlg::LINE_FIRST).toStdString(), "DPI-" + std::to_string(nLevel + 1));
+    EXPECT_EQ(pop.Line(CNotifyDlg::LINE_MAIN).toStdString(), "X " + std::to_string(lv.nX));
+    EXPECT_EQ(pop.Line(CNotifyDlg::LINE_SECOND).toStdString(), "Y " + std::to_string(lv.nY));
+    EXPECT_EQ(pop.Line(CNotifyDlg::LINE_LAST).toStdString(), "");
+    EXPECT_EQ(pop.Rows(), 4);
+    EXPECT_EQ(pop.pos(), m_pDlg->mapToGlobal(QPoint(50, 50)));
+    // It fades out by itself.
+    EXPECT_TRUE(PumpUntil([&] { return !pop.isVisible(); }, 5000));
+    EXPECT_EQ(pop.FadeApplied().size(), 19u);
 }
 
 } // namespace

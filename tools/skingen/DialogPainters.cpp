@@ -45,4 +45,18 @@ QImage Dots(int nSize, int nState) {
         p.drawEllipse(QPointF(nSize / 2.0 + i * 6, 10), 1.6, 1.6);
     return img;
 }
+QImage Notification(QSize sz) {
+    // A dark opaque tile (the pop-up is laid semi-transparent over anything) with an accent
+    // ring; the texts come in the pop-up's own colour.
+    QImage img(sz, QImage::Format_RGB32);
+    img.fill(QColor(12, 14, 18));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const QRectF rc(0.5, 0.5, sz.width() - 1.0, sz.height() - 1.0);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(CurrentPalette().kAccent, 2.0));
+    p.drawRoundedRect(rc.adjusted(3, 3, -3, -3), 15, 15);
+    return img;
+}
+
 } // namespace SkinPainters

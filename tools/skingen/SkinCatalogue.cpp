@@ -78,6 +78,7 @@ std::vector<SkinImageSpec> SkinFolderImages() {
         v.push_back({strBase + "-ov.png", [g] { return GunPicture(QSize(150, 34), g, true); }});
     }
     v.push_back({"clrpanel_nr.png", [] { return ColourPanel(QSize(520, 320)); }});
+    v.push_back({"notify.png", [] { return Notification(QSize(180, 180)); }});
     for (const auto& e : MessageBoxImages())
         v.push_back(e);
     return v;

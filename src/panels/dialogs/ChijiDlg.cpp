@@ -5,8 +5,7 @@
 
 #include "config/GlobalVar.h"
 #include "config/TextCatalogue.h"
-#include "panels/dialogs/ColorPanelDlg.h"
-#include "panels/dialogs/ColourSwatch.h"
+#include "panels/dialogs/ColorBtnDlg.h"
 #include "panels/dialogs/MacroTreeView.h"
 #include "storage/MacroTree.h"
 #include "widgets/AccessibleRole.h"
@@ -97,11 +96,13 @@ void ChijiDlg::BuildControls() {
     connect(m_pSpeed, &QLineEdit::textEdited, this,
             [this] { OnFieldEdited(m_pSpeed, GUN_SPEED_MAX); });
 
-    m_pSwatch = new CColourSwatch(this);
+    // A press opens the free colour panel; the swatch keeps what it hands back.
+    m_pSwatch = new CColorBtnDlg(this);
     m_pSwatch->setGeometry(SwatchRect());
     m_pSwatch->SetColour(m_start.dwColour);
-    SetAccessible(m_pSwatch, QAccessible::Button, Txt("tc_chiji10"));
-    connect(m_pSwatch, &CColourSwatch::clicked, this, [this] { OnSwatch(); });
+    m_pSwatch->SetOpenMode(CColorBtnDlg::OPEN_PRESS);
+    m_pSwatch->SetDialogKind(CColorBtnDlg::DIALOG_PANEL);
+    m_pSwatch->SetCaption(Txt("tc_chiji10"));
 
     BuildGunList();
     BuildBulletTree();
@@ -188,12 +189,6 @@ void ChijiDlg::OnFieldEdited(QLineEdit* pField, int nMax) {
     if (strShown != strTyped)
         pField->setText(QString::fromStdString(strShown));
     pField->end(false);
-}
-
-void ChijiDlg::OnSwatch() {
-    CColorPanelDlg dlg(this, m_pSwatch->Colour());
-    if (dlg.Run() == QDialog::Accepted)
-        m_pSwatch->SetColour(dlg.Colour());
 }
 
 bool ChijiDlg::event(QEvent* pEvent) {

@@ -11,7 +11,7 @@
 #include "panels/dialogs/SkinDlg.h"
 #include "session/KeyDialogRules.h"
 
-class CColourSwatch;
+class CColorBtnDlg;
 class CTreeCtrlEx;
 class CTreeCtrlImageEx;
 
@@ -58,7 +58,7 @@ public:
     CTreeCtrlEx* BulletTree() const { return m_pBullets; }
     QLineEdit* RecoilField() const { return m_pRecoil; }
     QLineEdit* SpeedField() const { return m_pSpeed; }
-    CColourSwatch* Swatch() const { return m_pSwatch; }
+    CColorBtnDlg* Swatch() const { return m_pSwatch; }
     int Kind() const { return m_nKind; }
     int Gun() const { return m_nGun; }
 
@@ -75,7 +75,6 @@ private:
     void TickOne(std::array<CPngBtn*, 3>& apRadios, int nIndex);
     void OnGunPicked(int nGun);
     void OnFieldEdited(QLineEdit* pField, int nMax);
-    void OnSwatch();
     QRect CaptionRight(const CPngBtn* pRadio, int nWidth) const;
 
     CGunPreset m_start;
@@ -93,5 +92,5 @@ private:
     CTreeCtrlEx* m_pBullets = nullptr;
     QLineEdit* m_pRecoil = nullptr;
     QLineEdit* m_pSpeed = nullptr;
-    CColourSwatch* m_pSwatch = nullptr;
+    CColorBtnDlg* m_pSwatch = nullptr;
 };

@@ -8,11 +8,14 @@
 #include "KeyDialogFixture.h"
 #include "TreeClicks.h"
 #include "config/Startup.h"
+#include "panels/NotifyDlg.h"
 #include "panels/dialogs/ChijiDlg.h"
+#include "panels/dialogs/ColorBtnDlg.h"
 #include "panels/dialogs/ColorPanelDlg.h"
-#include "panels/dialogs/ColourSwatch.h"
 #include "panels/dialogs/FirekeyDlg.h"
+#include "panels/dialogs/PickClrDlg.h"
 #include "panels/dialogs/PickMacroDlg.h"
+#include "session/PickColourRules.h"
 #include "storage/MacroFile.h"
 #include "storage/MacroFolders.h"
 #include "support/FakeClock.h"
@@ -144,6 +147,28 @@ TEST_P(DemoSkinDialogsTest, ColourPanel) {
     ExpectButtons(dlg, true);
     EXPECT_EQ(PixelOf(&dlg, CColorPanelDlg::PreviewRect().center()), QColor(255, 105, 180));
     Shoot(&dlg, "dialog-colour-panel.png");
+}
+
+TEST_P(DemoSkinDialogsTest, PresetColourPicker) {
+    CPickClrDlg dlg(m_pParent, PickColours(gVar.Dev.Ms), "Color");
+    ASSERT_TRUE(dlg.Build());
+    dlg.show();
+    ExpectButtons(dlg, false);
+    ASSERT_EQ(dlg.SwatchCount(), 7) << "the demo mouse's seven preset colours";
+    ClickOn(dlg.Swatch(3));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(dlg.Selected(), 3);
+    const QRect rc = dlg.Swatch(3)->geometry();
+    EXPECT_EQ(PixelOf(&dlg, rc.topLeft() + QPoint(8, 8)), QColor(0, 255, 255));
+    Shoot(&dlg, "dialog-pick-colour.png");
+}
+
+TEST_P(DemoSkinDialogsTest, Notification) {
+    CNotifyDlg dlg(m_pParent, 50, 50);
+    dlg.Show("DPI-3", "X 1600", "", "Y 1200");
+    EXPECT_EQ(dlg.size(), QSize(180, 180)) << "the size of the skin's notify.png";
+    EXPECT_EQ(dlg.Rows(), 4);
+    Shoot(&dlg, "notification.png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Skins, DemoSkinDialogsTest, ::testing::Values(0, 1),

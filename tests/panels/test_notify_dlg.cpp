@@ -1,0 +1,156 @@
+// The notification pop-up: its lines in three or four rows, its size and place, the hold
+// and the fade in real timer ticks, a new notification during the fade, and that it never
+// takes the keyboard.
+#include <QElapsedTimer>
+#include <QTest>
+#include <cmath>
+
+#include "panels/NotifyDlg.h"
+#include "support/QtPump.h"
+#include "widgets/SkinImage.h"
+#include "widgets/WidgetFixture.h"
+
+namespace {
+
+const QColor kClrNotifyBkg(5, 5, 5);
+
+class NotifyDlgTest : public CWidgetTest {
+protected:
+    void SetUp() override {
+        CWidgetTest::SetUp();
+        Image("notify.png", QSize(180, 180), kClrNotifyBkg);
+        m_pParent->move(100, 80);
+        m_pParent->show();
+    }
+    // Whether the text colour shows anywhere in a rectangle of the window.
+    static bool HasText(CNotifyDlg& dlg, const QRect& rc) {
+        const QImage img = dlg.grab().toImage();
+        const QColor clrText = ColorFromRef(CNotifyDlg::kTextColour);
+        for (int y = rc.top(); y <= rc.bottom(); ++y)
+            for (int x = rc.left(); x <= rc.right(); ++x)
+                if (img.pixelColor(x, y) == clrText)
+                    return true;
+        return false;
+    }
+    static bool WaitHidden(CNotifyDlg& dlg) {
+        return PumpUntil([&] { return !dlg.isVisible(); }, 5000);
+    }
+    static std::vector<int> FullFade() {
+        std::vector<int> v;
+        for (int a = 200; a >= 20; a -= 10)
+            v.push_back(a);
+        return v;
+    }
+};
+
+TEST_F(NotifyDlgTest, LinesTakeThreeOrFourRows) {
+    struct Case {
+        const char *pszLevel, *pszValue, *pszValue2, *pszMode;
+        int nRows;
+        std::vector<bool> vRowHasText;
+    } const aCases[] = {
+        {"DPI-3", "1600", "", "Mode 2", 3, {true, true, true}},
+        {"DPI-1", "X 800", "Y 400", "Mode 1", 4, {true, true, true, true}},
+        {"DPI-2", "800", "", "", 3, {true, true, false}},
+        {"", "X 800", "Y 1200", "", 4, {false, true, true, false}},
+    };
+    CNotifyDlg dlg(m_pParent, 50, 50);
+    for (const Case& c : aCases) {
+        dlg.ShowTexts(c.pszLevel, c.pszValue, c.pszValue2, c.pszMode);
+        EXPECT_EQ(dlg.Rows(), c.nRows) << c.pszValue;
+        EXPECT_EQ(dlg.Line(CNotifyDlg::LINE_FIRST).toStdString(), c.pszLevel);
+        EXPECT_EQ(dlg.Line(CNotifyDlg::LINE_MAIN).toStdString(), c.pszValue);
+        EXPECT_EQ(dlg.Line(CNotifyDlg::LINE_SECOND).toStdString(), c.pszValue2);
+        EXPECT_EQ(dlg.Line(CNotifyDlg::LINE_LAST).toStdString(), c.pszMode);
+        for (int r = 0; r < c.nRows; ++r) {
+            const QRect rc = dlg.RowRect(r);
+            EXPECT_EQ(rc.height(), 180 / c.nRows);
+            EXPECT_EQ(HasText(dlg, rc), c.vRowHasText[size_t(r)]) << c.pszValue << " row " << r;
+        }
+    }
+    // Overlong texts keep their first 259 characters.
+    dlg.Show(std::string(300, 'a'), "1", "", "");
+    EXPECT_EQ(dlg.Line(CNotifyDlg::LINE_FIRST).size(), 259);
+}
+
+TEST_F(NotifyDlgTest, SizeFromTheImageAndPlace) {
+    {
+        CNotifyDlg dlg(m_pParent, 50, 60);
+        dlg.Show("DPI-1", "800", "");
+        EXPECT_EQ(dlg.size(), QSize(180, 180));
+        EXPECT_EQ(dlg.pos(), m_pParent->mapToGlobal(QPoint(50, 60))) << "the given point";
+        EXPECT_EQ(dlg.grab().toImage().pixelColor(2, 2), kClrNotifyBkg) << "drawn from the image";
+    }
+    Image("notify.png", QSize(240, 120), kClrNotifyBkg);
+    for (QPoint pt : {QPoint(0, 0), QPoint(50, 0), QPoint(0, 60)}) {
+        CNotifyDlg dlg(m_pParent, pt.x(), pt.y());
+        dlg.Show("DPI-1", "800", "");
+        EXPECT_EQ(dlg.size(), QSize(240, 120));
+        // The 800 x 600 window's centre is the pop-up's.
+        EXPECT_EQ(dlg.pos(), m_pParent->mapToGlobal(QPoint(400 - 120, 300 - 60)))
+            << "centred over the window unless both coordinates are given";
+    }
+    m_dir.Write("skins/notify.png", "");
+    CNotifyDlg dlg(m_pParent, 50, 50);
+    dlg.Show("DPI-1", "800", "");
+    EXPECT_EQ(dlg.size(), QSize(180, 180)) << "without its image";
+    EXPECT_TRUE(HasText(dlg, dlg.RowRect(1)));
+}
+
+// 400 ms at alpha 200, then one tick every 20 ms: 200, 190, ..., 20, hidden on the last.
+TEST_F(NotifyDlgTest, HoldsThenFadesInNineteenTicks) {
+    CNotifyDlg dlg(m_pParent, 50, 50);
+    QElapsedTimer clock;
+    clock.start();
+    dlg.Show("DPI-2", "1600", "Mode 1");
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_NEAR(dlg.windowOpacity(), 200 / 255.0, 0.01);
+    EXPECT_TRUE(dlg.IsHolding());
+    EXPECT_FALSE(dlg.isActiveWindow()) << "showing never takes the focus";
+    ASSERT_TRUE(PumpUntil([&] { return !dlg.FadeApplied().empty(); }, 5000));
+    EXPECT_GE(clock.elapsed(), CNotifyDlg::kHoldMs) << "the fade waits for the hold";
+    ASSERT_TRUE(WaitHidden(dlg));
+    EXPECT_GE(clock.elapsed(), CNotifyDlg::kHoldMs + 18 * CNotifyDlg::kFadeMs);
+    EXPECT_EQ(dlg.FadeApplied(), FullFade());
+    EXPECT_FALSE(dlg.IsFading());
+    QTest::qWait(100);
+    EXPECT_EQ(dlg.FadeApplied().size(), 19u) << "no tick after the hide";
+    EXPECT_FALSE(dlg.isVisible());
+}
+
+TEST_F(NotifyDlgTest, ShowDuringTheFadeStartsOver) {
+    CNotifyDlg dlg(m_pParent, 50, 50);
+    dlg.Show("DPI-1", "800", "Mode 1");
+    ASSERT_TRUE(PumpUntil([&] { return dlg.FadeApplied().size() >= 5; }, 5000));
+    ASSERT_TRUE(dlg.isVisible());
+    dlg.Show("DPI-2", "1600", "Mode 1");
+    EXPECT_EQ(dlg.Alpha(), 200);
+    EXPECT_NEAR(dlg.windowOpacity(), 200 / 255.0, 0.01);
+    EXPECT_TRUE(dlg.IsHolding());
+    EXPECT_FALSE(dlg.IsFading());
+    EXPECT_TRUE(dlg.FadeApplied().empty());
+    EXPECT_EQ(dlg.Line(CNotifyDlg::LINE_MAIN).toStdString(), "1600");
+    ASSERT_TRUE(WaitHidden(dlg));
+    EXPECT_EQ(dlg.FadeApplied(), FullFade()) << "a whole fade again";
+    EXPECT_EQ(dlg.ShownCount(), 2);
+}
+
+TEST_F(NotifyDlgTest, NeverTakesKeysOrClicks) {
+    CNotifyDlg dlg(m_pParent, 50, 50);
+    dlg.Show("DPI-1", "800", "");
+    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Space, Qt::Key_F4, Qt::Key_A}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        EXPECT_TRUE(QApplication::sendEvent(&dlg, &press)) << key;
+        EXPECT_TRUE(QApplication::sendEvent(&dlg, &release)) << key;
+    }
+    QKeyEvent alt(QEvent::KeyPress, Qt::Key_F4, Qt::AltModifier);
+    QApplication::sendEvent(&dlg, &alt);
+    EXPECT_TRUE(dlg.isVisible()) << "no key closes it";
+    const Qt::WindowFlags f = dlg.windowFlags();
+    EXPECT_TRUE(f.testFlag(Qt::WindowTransparentForInput)) << "clicks go through";
+    EXPECT_TRUE(f.testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(f.testFlag(Qt::WindowDoesNotAcceptFocus));
+}
+
+} // namespace
