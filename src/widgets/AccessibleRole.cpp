@@ -11,6 +11,7 @@
 namespace {
 
 constexpr const char* kRoleProperty = "velkinAccessibleRole";
+constexpr const char* kValueProperty = "velkinAccessibleValue";
 
 class CSkinAccessible : public QAccessibleWidget {
 public:
@@ -36,6 +37,8 @@ public:
         // A drop-down list's value is the choice it shows.
         if (t == QAccessible::Value && role() == QAccessible::ComboBox && pBtn)
             return QString::fromStdString(pBtn->Caption());
+        if (t == QAccessible::Value && widget()->property(kValueProperty).isValid())
+            return widget()->property(kValueProperty).toString();
         return QAccessibleWidget::text(t);
     }
 
@@ -110,4 +113,14 @@ void SetAccessible(QWidget* pWidget, QAccessible::Role eRole, const QString& str
 
 void SetAccessible(QWidget* pWidget, QAccessible::Role eRole, const std::string& strName) {
     SetAccessible(pWidget, eRole, QString::fromStdString(strName));
+}
+
+void SetAccessibleValue(QWidget* pWidget, const QString& strValue) {
+    if (!pWidget || pWidget->property(kValueProperty).toString() == strValue)
+        return;
+    pWidget->setProperty(kValueProperty, strValue);
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent ev(pWidget, strValue);
+        QAccessible::updateAccessibility(&ev);
+    }
 }

@@ -17,3 +17,6 @@ void SetAccessible(QWidget* pWidget, QAccessible::Role eRole, const QString& str
 // calls it; it acts once per process.
 void InstallSkinAccessible();
 void SetAccessible(QWidget* pWidget, QAccessible::Role eRole, const std::string& strName);
+// The value a slider (or any control that has one) reports, as the user reads it; listeners
+// of the accessibility layer hear the change.
+void SetAccessibleValue(QWidget* pWidget, const QString& strValue);
