@@ -26,11 +26,15 @@ namespace {
 constexpr int kLeft = 12;
 constexpr int kCaptionWidth = 200;
 constexpr int kBoxTextGap = 5;
-constexpr int kEnhanceTop = 74;
-constexpr int kPageTop = 194;
-constexpr int kBoxCaptionHeight = 34;
-constexpr int kNoteHeight = 14;
-constexpr int kNoteGap = 18; // from a track's top to its note row
+constexpr int kSpeedTop = 28;
+constexpr int kEnhanceTop = 60;
+constexpr int kWheelTop = 120;
+constexpr int kPageTop = 151;
+constexpr int kDblClickTop = 206;
+constexpr int kBoxCaptionHeight = 30;
+constexpr int kNoteHeight = 12;
+constexpr int kNotePixels = 10; // the note's font
+constexpr int kNoteGap = 16;    // from a track's top to its note row
 
 int NearestStep(const int* pSteps, int nSteps, int nValue) {
     const int nExact = MouseSensor::StepIndex(pSteps, nSteps, nValue);
@@ -52,9 +56,10 @@ QRect CaptionRect(int nTrackTop) {
 
 CSysDlg::CSysDlg(QWidget* pParent, const CGlobalVar& var)
     : CPanelBase(pParent, "CSysDlg", QSize(kWidth, kHeight)),
-      m_var(var), m_aRows{{{ID_SPEED, "tc_sys_str1", EPointerKey::Speed, 36},
-                           {ID_WHEEL, "tc_sys_str3", EPointerKey::WheelLines, 156},
-                           {ID_DBLCLICK, "tc_sys_str5", EPointerKey::DoubleClickMs, 260}}} {
+      m_var(var), m_aRows{
+                      {{ID_SPEED, "tc_sys_str1", EPointerKey::Speed, kSpeedTop},
+                       {ID_WHEEL, "tc_sys_str3", EPointerKey::WheelLines, kWheelTop},
+                       {ID_DBLCLICK, "tc_sys_str5", EPointerKey::DoubleClickMs, kDblClickTop}}} {
     m_pUi = std::make_unique<CPanelUi>(this);
     IPointerSettings& sys = GetPointerSettings();
     for (EPointerKey e : {EPointerKey::Speed, EPointerKey::Acceleration, EPointerKey::WheelLines,
@@ -299,6 +304,7 @@ void CSysDlg::paintEvent(QPaintEvent*) {
     const QString strNote = QString::fromLatin1(MouseSensor::kPointerNotSupported);
     QFont fontNote = font();
     fontNote.setItalic(true);
+    fontNote.setPixelSize(kNotePixels);
     for (const CSliderRow& row : m_aRows) {
         p.setPen(clrText);
         p.drawText(CaptionRect(row.nTop), Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine,
@@ -338,7 +344,7 @@ void CSysDlg::paintEvent(QPaintEvent*) {
         if (box.bNote) {
             p.save();
             p.setFont(fontNote);
-            p.drawText(QRect(nX, rcUsed.bottom() + 2, rc.width(), kNoteHeight),
+            p.drawText(QRect(nX, rcUsed.bottom() + 1, rc.width(), kNoteHeight),
                        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, strNote);
             p.restore();
         }

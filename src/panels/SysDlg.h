@@ -25,7 +25,7 @@ public:
     enum : int { ID_SPEED = 129, ID_DBLCLICK = 130, ID_WHEEL = 131, ID_ENHANCE = 1, ID_PAGE = 2 };
     static constexpr int kTrackLength = 185;
     static constexpr int kWidth = 245;
-    static constexpr int kHeight = 300;
+    static constexpr int kHeight = 236;
     static constexpr const char* kThumb = "slider2.png";
     static constexpr const char* kTrack = "bar.png";
     static constexpr const char* kTrackFill = "bar_ov.png";
