@@ -1,12 +1,13 @@
-// velkinctl's mouse options are outside input: a key combination, a colour, a gun preset and
-// a function word, typed by anyone. No text may crash a parser, and what one accepts must be
-// a value the key records can hold.
+// velkinctl's mouse options are outside input: a key combination, a colour, a gun preset, a
+// function word, a report rate, wheel lines and a lift-off distance, typed by anyone. No text
+// may crash a parser, and what one accepts must be a value the records can hold.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "cli/MouseArgs.h"
 #include "session/KeyDialogRules.h"
+#include "session/MouseSensor.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     // The first byte chooses the parser.
     const std::string str(reinterpret_cast<const char*>(pData) + 1, nSize - 1);
     std::string strWhy;
-    switch (pData[0] % 4) {
+    switch (pData[0] % 8) {
     case 0: {
         uint8_t byMod = 0xAA, byVk = 0xAA, byVk2 = 0xAA;
         const bool bOk = ParseKeyCombo(str, byMod, byVk, byVk2, strWhy);
@@ -59,6 +60,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
             CheckGunField(*gun.oRecoil, GUN_RECOIL_MAX);
         if (gun.oSpeed)
             CheckGunField(*gun.oSpeed, GUN_SPEED_MAX);
+        break;
+    }
+    case 4: {
+        // A rate is stored as the decimal digits read as hexadecimal.
+        uint32_t dw = 0;
+        if (ParseRateHz(str, dw, strWhy)) {
+            for (uint32_t d = dw; d != 0; d >>= 4)
+                if ((d & 15) > 9)
+                    __builtin_trap();
+        } else if (strWhy.empty()) {
+            __builtin_trap();
+        }
+        break;
+    }
+    case 5: {
+        int n = 0;
+        if (ParseWheelLines(str, n, strWhy) ? (n < -1 || n > 9999) : strWhy.empty())
+            __builtin_trap();
+        break;
+    }
+    case 6: {
+        const int nStep = MouseSensor::LodStepFromText(str);
+        if (nStep < -1 || nStep >= MouseSensor::kLodSteps)
+            __builtin_trap();
+        if (nStep >= 0 && MouseSensor::LodStepFromText(MouseSensor::LodText(nStep)) != nStep)
+            __builtin_trap();
         break;
     }
     default: {

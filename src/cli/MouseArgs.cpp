@@ -283,3 +283,39 @@ bool ParseGunArg(const std::string& str, CGunArg& out, std::string& strWhy) {
     }
     return true;
 }
+
+namespace {
+bool AllDigits(const std::string& str) {
+    if (str.empty())
+        return false;
+    for (char c : str)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+} // namespace
+
+bool ParseRateHz(const std::string& str, uint32_t& dwRate, std::string& strWhy) {
+    // Seven digits keep the stored value below 0x10000000, far above any rate.
+    if (!AllDigits(str) || str.size() > 7) {
+        strWhy = "a report rate is the number of Hz as the list shows it (e.g. 500 or 1000), "
+                 "not \"" +
+                 str.substr(0, 40) + "\"";
+        return false;
+    }
+    dwRate = uint32_t(std::strtoul(str.c_str(), nullptr, 16));
+    return true;
+}
+
+bool ParseWheelLines(const std::string& str, int& nLines, std::string& strWhy) {
+    if (str == "page") {
+        nLines = -1;
+        return true;
+    }
+    if (!AllDigits(str) || str.size() > 4) {
+        strWhy = "--wheel is a number of lines or page, not \"" + str.substr(0, 40) + "\"";
+        return false;
+    }
+    nLines = std::atoi(str.c_str());
+    return true;
+}

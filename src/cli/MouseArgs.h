@@ -35,3 +35,11 @@ struct CGunArg {
     std::optional<uint8_t> oOption;     // 0 or 1
 };
 bool ParseGunArg(const std::string& str, CGunArg& out, std::string& strWhy);
+
+// A report rate in Hz as the rate list shows it ("500", "1000") to the value the profile
+// stores (the same digits read as hexadecimal: 0x500, 0x1000). Digits only, at most seven.
+bool ParseRateHz(const std::string& str, uint32_t& dwRate, std::string& strWhy);
+
+// --wheel: lines per notch as digits (at most four; the session checks the range) or "page"
+// for one screen per notch (-1).
+bool ParseWheelLines(const std::string& str, int& nLines, std::string& strWhy);

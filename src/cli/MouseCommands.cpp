@@ -11,6 +11,9 @@
 #include "cli/KeyAssignJson.h"
 #include "cli/MouseArgs.h"
 #include "cli/MouseInputs.h"
+#include "cli/MouseRun.h"
+#include "cli/MouseSensorCommands.h"
+#include "cli/MouseSensorJson.h"
 #include "config/FunctionNames.h"
 #include "config/GlobalVar.h"
 #include "device/models/DeviceFamily.h"
@@ -22,9 +25,7 @@ namespace {
 constexpr int kUsage = 2;
 
 struct CMouseOptions {
-    std::string strProfile;
-    int nMode = 0; // 1..3, 0 the profile's current mode
-    bool bApply = false;
+    CMouseRunOptions run;
     int nButton = 0;
     std::string strFunction;
     std::string strParam;
@@ -33,62 +34,6 @@ struct CMouseOptions {
 };
 
 CMouseOptions g_opt;
-
-std::string Hex(int n) {
-    char sz[12];
-    std::snprintf(sz, sizeof sz, "0x%x", unsigned(n));
-    return sz;
-}
-
-// The session the command works on, with the devices when it writes to the mouse.
-struct CMouseRun {
-    CDeviceSetup setup;
-    size_t nBoxes = 0;
-    CSession& S() { return *setup.pSession; }
-};
-
-void OpenMouseRun(CCliContext& ctx, bool bChanging, CMouseRun& run) {
-    ctx.LoadInstallation();
-    run.nBoxes = ctx.msgSink.m_vEntries.size();
-    if (!FamilyInfo(FAMILY_MOUSE)->pfnConfigured(gVar))
-        CliFail(std::string("this installation has no mouse (") +
-                    FamilyInfo(FAMILY_MOUSE)->pszAbsent + ")",
-                kUsage);
-    if (bChanging && g_opt.bApply) {
-        ChooseDevice(ctx, "mouse", true, run.setup);
-        return;
-    }
-    run.setup.pSession = OpenCliSession(ctx, bChanging, true);
-    run.setup.nFamily = FAMILY_MOUSE;
-    if (!run.S().Current())
-        CliFail("there is no profile; create one with: velkinctl profiles new NAME");
-}
-
-// --profile makes its profile current for the command; the stored current profile comes
-// back before the store is saved (and, for a write, once the request took its snapshot).
-class CProfileScope {
-public:
-    CProfileScope(CSession& s, const std::string& strProfile) : m_s(s) {
-        m_dwWas = s.Current()->dwId;
-        m_pEdited = strProfile.empty() ? s.Current() : &FindCliProfile(s, strProfile);
-        Enter();
-    }
-    ~CProfileScope() { Leave(); }
-    void Enter() {
-        if (m_s.Current() != m_pEdited)
-            m_s.Select(m_pEdited->dwId);
-    }
-    void Leave() {
-        if (m_s.Current() && m_s.Current()->dwId != m_dwWas)
-            m_s.Select(m_dwWas);
-    }
-    Profile& Edited() { return *m_pEdited; }
-
-private:
-    CSession& m_s;
-    uint32_t m_dwWas = 0;
-    Profile* m_pEdited = nullptr;
-};
 
 std::string MacroNameOf(const CMacroStore& store, uint32_t dwId) {
     const StMacro* p = store.Find(dwId);
@@ -117,13 +62,13 @@ nlohmann::json ButtonJson(CSession& s, const KeyAssign& k, int nButton) {
 }
 
 int EditMode(const Profile& p) {
-    return MouseKeys::EditMode(p, g_opt.nMode - 1);
+    return MouseEditMode(p, g_opt.run);
 }
 
 void RunShow(CCliContext& ctx) {
     CMouseRun run;
-    OpenMouseRun(ctx, false, run);
-    CProfileScope scope(run.S(), g_opt.strProfile);
+    OpenMouseRun(ctx, g_opt.run, false, run);
+    CProfileScope scope(run.S(), g_opt.run.strProfile);
     const Profile& p = scope.Edited();
     const int m = EditMode(p);
     const int nSet = MouseKeys::CurrentKeySet(p, m);
@@ -136,41 +81,11 @@ void RunShow(CCliContext& ctx) {
          {"mode", m + 1},
          {"currentMode", MouseKeys::EditMode(p) + 1},
          {"keySet", nSet + 1},
-         {"buttons", jButtons}});
-}
-
-// The refusal's boxes and the exit: the store stays as it was.
-[[noreturn]] void Refused(CCliContext& ctx, CMouseRun& run) {
-    PrintBoxes(ctx, run.nBoxes);
-    throw CCliExit{1};
-}
-
-// Writes the edited profile to the mouse with the edit's apply request, as ApplyNow does,
-// and waits for the device's answer.
-void ApplyEdit(CCliContext& ctx, CMouseRun& run, CProfileScope& scope, int nFlag) {
-    CSession& s = run.S();
-    CCliSessionUi ui;
-    scope.Enter();
-    FindDevice(run.setup);
-    if (s.CheckConnected(FAMILY_MOUSE, ui) != EApplyRefusal::None) {
-        PrintBoxes(ctx, run.nBoxes);
-        CliFail("the change is saved, but no mouse is connected; nothing was written");
-    }
-    run.setup.fnAfterRequest = [&scope] { scope.Leave(); };
-    const int nResult = RunApply(run.setup, nFlag);
-    scope.Leave();
-    PrintBoxes(ctx, run.nBoxes);
-    if (nResult != 1)
-        CliFail("the change is saved, but writing it to the mouse failed");
-    std::fprintf(CliOut(), "Wrote the change to the mouse (flags %s).\n", Hex(nFlag).c_str());
-}
-
-// Saves the edit and, with --apply, writes it.
-void Finish(CCliContext& ctx, CMouseRun& run, CProfileScope& scope, int nFlag) {
-    scope.Leave();
-    SaveCliSession(run.S());
-    if (g_opt.bApply)
-        ApplyEdit(ctx, run, scope, nFlag);
+         {"buttons", jButtons},
+         {"resolution", DpiLevelsJson(run.S(), p, m)},
+         {"liftOff", LodLevelsJson(run.S(), p, m)},
+         {"rate", ReportRateJson(run.S(), p, m)},
+         {"pointer", PointerJson(p, m)}});
 }
 
 // FUNCTION: a raw word, or the name of an entry of the button's menu.
@@ -202,9 +117,9 @@ uint32_t ResolveFunction(const Profile& p, int k, int m) {
 
 void RunKey(CCliContext& ctx) {
     CMouseRun run;
-    OpenMouseRun(ctx, true, run);
+    OpenMouseRun(ctx, g_opt.run, true, run);
     CSession& s = run.S();
-    CProfileScope scope(s, g_opt.strProfile);
+    CProfileScope scope(s, g_opt.run.strProfile);
     Profile& p = scope.Edited();
     const int m = EditMode(p);
     const int k = g_opt.nButton - 1;
@@ -245,25 +160,25 @@ void RunKey(CCliContext& ctx) {
         CliFail(inputs.Problem().empty() ? "nothing was assigned" : inputs.Problem(), kUsage);
     case EKeyEdit::Refused:
     case EKeyEdit::NoProfile:
-        Refused(ctx, run);
+        MouseRefused(ctx, run);
     }
     for (const std::string& strOption : inputs.Unused())
         std::fprintf(CliErr(), "velkinctl: %s was not needed for %s and is ignored\n",
                      strOption.c_str(), g_opt.strFunction.c_str());
     const int nSet = MouseKeys::CurrentKeySet(p, m);
     PrintJson(ButtonJson(s, p.Ms.Mode[m].Keys[nSet][k], k));
-    Finish(ctx, run, scope, r.nApplyFlag);
+    FinishMouseEdit(ctx, run, scope, g_opt.run, r.nApplyFlag);
 }
 
 void RunKeySet(CCliContext& ctx) {
     CMouseRun run;
-    OpenMouseRun(ctx, true, run);
+    OpenMouseRun(ctx, g_opt.run, true, run);
     CSession& s = run.S();
-    CProfileScope scope(s, g_opt.strProfile);
+    CProfileScope scope(s, g_opt.run.strProfile);
     const Profile& p = scope.Edited();
     const int nSet = g_opt.nValue - 1;
     if ((gVar.MsFw & 0xFF) <= 15 || MouseKeys::KeySetButtonCount(gVar) == 0)
-        CliFail("this mouse has no key-set keys (MsFw " + Hex(gVar.MsFw) +
+        CliFail("this mouse has no key-set keys (MsFw " + MouseHex(gVar.MsFw) +
                 ", [MS] KeySwVk); its buttons have one key set per mode");
     if (p.Ms.nMode != 1)
         CliFail("key sets are switched in mode 2; the profile is in mode " +
@@ -271,23 +186,23 @@ void RunKeySet(CCliContext& ctx) {
     if (!MouseKeys::KeySetButtonShown(gVar, &p, nSet))
         CliFail("key set " + std::to_string(nSet + 1) + " has no key-set key ([MS] KeySwVk)");
     if (!MouseKeys::KeySetStored(gVar))
-        CliFail("this mouse's firmware (MsFw " + Hex(gVar.MsFw) +
+        CliFail("this mouse's firmware (MsFw " + MouseHex(gVar.MsFw) +
                 ") keeps no key set in the profile: the window only shows key set " +
                 std::to_string(nSet + 1) + "; nothing was stored");
     const CKeyEditResult r = s.SelectMouseKeySet(nSet);
     if (r.eResult != EKeyEdit::Done)
-        Refused(ctx, run);
-    Finish(ctx, run, scope, r.nApplyFlag);
+        MouseRefused(ctx, run);
+    FinishMouseEdit(ctx, run, scope, g_opt.run, r.nApplyFlag);
 }
 
 void RunMode(CCliContext& ctx) {
     CMouseRun run;
-    OpenMouseRun(ctx, true, run);
-    CProfileScope scope(run.S(), g_opt.strProfile);
+    OpenMouseRun(ctx, g_opt.run, true, run);
+    CProfileScope scope(run.S(), g_opt.run.strProfile);
     run.S().SwitchMode(g_opt.nValue - 1, false);
     // The mouse takes the profile's mode at the end of every write; the keys are the least
     // a write sends.
-    Finish(ctx, run, scope, 1);
+    FinishMouseEdit(ctx, run, scope, g_opt.run, 1);
 }
 
 std::string FunctionNamesHelp() {
@@ -308,30 +223,23 @@ std::string FunctionNamesHelp() {
 }
 
 void AddCommonOptions(CLI::App* pCmd, bool bMode, bool bApply) {
-    pCmd->add_option("--profile", g_opt.strProfile,
-                     "profile id or name (default: the current one, which stays current)");
-    if (bMode)
-        pCmd->add_option("--mode", g_opt.nMode,
-                         "mode 1..3 to work on (default: the profile's current mode, which "
-                         "stays current)")
-            ->check(CLI::Range(1, 3));
-    if (bApply)
-        pCmd->add_flag("--apply", g_opt.bApply,
-                       "also write the change to the mouse as ApplyNow does, and wait for it");
+    AddMouseRunOptions(pCmd, g_opt.run, bMode, bApply);
 }
 
 } // namespace
 
 void RegisterMouseCommands(CLI::App& app, CCliContext& ctx) {
     g_opt = {}; // registered afresh for every command the program runs
-    CLI::App* pMouse = app.add_subcommand("mouse", "the mouse buttons of a profile, as the key "
-                                                   "panel edits them (buttons, modes and key "
-                                                   "sets count from 1)");
+    CLI::App* pMouse = app.add_subcommand(
+        "mouse", "the mouse buttons and sensor settings of a profile, as the key, resolution, "
+                 "lift-off, rate and pointer panels edit them (buttons, levels, modes and key "
+                 "sets count from 1)");
     pMouse->require_subcommand(1);
 
     CLI::App* pShow = pMouse->add_subcommand(
         "show", "print the buttons of a mode (function word, parameters, display name, macro), "
-                "its key set and mode as JSON");
+                "its key set and mode, its resolution and lift-off levels, report rate and "
+                "pointer settings as JSON");
     AddCommonOptions(pShow, true, false);
     pShow->callback([&ctx] { RunShow(ctx); });
 
@@ -374,4 +282,6 @@ void RegisterMouseCommands(CLI::App& app, CCliContext& ctx) {
     pMode->add_option("MODE", g_opt.nValue, "mode 1..3")->required()->check(CLI::Range(1, 3));
     AddCommonOptions(pMode, false, true);
     pMode->callback([&ctx] { RunMode(ctx); });
+
+    RegisterMouseSensorCommands(pMouse, ctx);
 }

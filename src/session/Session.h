@@ -238,6 +238,10 @@ public:
     // The mouse reported a rate change (code 1..4): the current mode's rate follows. False
     // for another code or without a profile.
     bool DeviceReportedRate(int nCode);
+    // Puts the sensor settings of mode nMode (resolution and lift-off levels, X/Y, rate,
+    // pointer settings) back to saved: a front end that runs several edits for one command
+    // undoes the earlier ones when a later one is refused. Listeners hear of it.
+    void RestoreSensorSettings(const MsMode& saved, int nMode);
 
     // ---- Apply and reset.
     // Gun keys of mode 1 in their key set need the preset-switch key beside them while the

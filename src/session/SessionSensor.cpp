@@ -2,6 +2,7 @@
 // report rate and the desktop pointer settings of a mode, with the rules the panels and
 // velkinctl share.
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,29 @@ template <typename T> std::string Join(const std::vector<T>& v) {
     std::string s;
     for (const T& t : v)
         s += (s.empty() ? "" : ", ") + std::to_string(t);
+    return s;
+}
+
+// Resolution lists run to 250 values, mostly in even steps: "100 to 16000 in steps of 100,
+// 17000 to 26000 in steps of 1000" says them in a line.
+std::string ValueRanges(const std::vector<int>& v) {
+    std::string s;
+    size_t i = 0;
+    while (i < v.size()) {
+        s += s.empty() ? "" : ", ";
+        size_t j = i + 1;
+        const int nStep = j < v.size() ? v[j] - v[i] : 0;
+        while (nStep > 0 && j + 1 < v.size() && v[j + 1] - v[j] == nStep)
+            ++j;
+        if (nStep > 0 && j - i >= 2 && j < v.size()) {
+            s += std::to_string(v[i]) + " to " + std::to_string(v[j]) + " in steps of " +
+                 std::to_string(nStep);
+            i = j + 1;
+        } else {
+            s += std::to_string(v[i]);
+            ++i;
+        }
+    }
     return s;
 }
 
@@ -123,7 +147,7 @@ CKeyEditResult CSession::SetDpiValue(int nLevel, EDpiAxis eAxis, int nValue, ISe
     }
     if (std::find(vValues.begin(), vValues.end(), nValue) == vValues.end()) {
         ui.Message(std::to_string(nValue) + " is not a resolution of this sensor. It offers " +
-                   Join(vValues) + ".");
+                   ValueRanges(vValues) + ".");
         return Result(EKeyEdit::Refused);
     }
     const bool bLinked = mode.bDpiXY == 0;
@@ -350,4 +374,21 @@ bool CSession::DeviceReportedRate(int nCode) {
         Notify(ESessionChange::Sensor, m);
     }
     return true;
+}
+
+void CSession::RestoreSensorSettings(const MsMode& saved, int nMode) {
+    Profile* p = Current();
+    if (!p || nMode < 0 || nMode >= MS_MODE_NUM)
+        return;
+    MsMode& mode = p->Ms.Mode[nMode];
+    {
+        auto lock = LockProfile();
+        std::memcpy(mode.Dpi, saved.Dpi, sizeof(mode.Dpi));
+        mode.bDpiXY = saved.bDpiXY;
+        mode.byLodMask = saved.byLodMask;
+        std::memcpy(mode.byLod, saved.byLod, sizeof(mode.byLod));
+        mode.nRate = saved.nRate;
+        mode.Sys = saved.Sys;
+    }
+    Notify(ESessionChange::Sensor, nMode);
 }

@@ -371,8 +371,21 @@ TEST_F(MouseSensorTest, ResolutionRefusals) {
     }
     // The list of values the message offers is the sensor's.
     S().SetDpiValue(0, EDpiAxis::X, 850, m_ui);
-    EXPECT_NE(Told().find("100, 200, 300"), std::string::npos);
-    EXPECT_NE(Told().find("26000"), std::string::npos);
+    EXPECT_NE(Told().find("It offers 100 to 16000 in steps of 100, 17000 to 26000 in steps of "
+                          "1000."),
+              std::string::npos)
+        << Told();
+    // Values in no even run are listed one by one.
+    SensorEntry* pEntry = FindSensorEntry(m_var.Dev.Ms, m_var.Dev.Ms.nCurSensor);
+    const int kValues[] = {400, 800, 1200, 1600, 3200, 5000};
+    std::copy(std::begin(kValues), std::end(kValues), pEntry->Dpi);
+    pEntry->nCount = 6;
+    S().SetDpiValue(0, EDpiAxis::X, 850, m_ui);
+    EXPECT_NE(Told().find("It offers 400 to 1600 in steps of 400, 3200, 5000."), std::string::npos)
+        << Told();
+    pEntry->nCount = 2;
+    S().SetDpiValue(0, EDpiAxis::X, 850, m_ui);
+    EXPECT_NE(Told().find("It offers 400, 800."), std::string::npos) << Told();
     EXPECT_EQ(m_heard.Count(ESessionChange::Sensor), 0);
     EXPECT_NE(before, withOff);
 }
@@ -567,6 +580,26 @@ TEST_F(MouseSensorTest, EditsGoToTheModeNamedElseTheCurrentOne) {
     EXPECT_EQ(Mode(0).Dpi[0].rgb[0], 0x06);
     EXPECT_EQ(Mode(2).Dpi[0].rgb[0], 0x03);
     EXPECT_EQ(S().Current()->Ms.nMode, 2);
+}
+
+TEST_F(MouseSensorTest, RestoringPutsEverySensorSettingOfTheModeBack) {
+    const MsMode saved = Mode(1);
+    const MsMode other = Mode(0);
+    EXPECT_EQ(S().SetDpiSeparateXY(true, m_ui, 1).eResult, EKeyEdit::Done);
+    EXPECT_EQ(S().SetDpiValue(0, EDpiAxis::Y, 26000, m_ui, 1).eResult, EKeyEdit::Done);
+    EXPECT_EQ(S().SetDpiColour(1, 0x123456, m_ui, 1).eResult, EKeyEdit::Done);
+    EXPECT_EQ(S().SetDpiLevelOn(2, false, m_ui, 1).eResult, EKeyEdit::Done);
+    EXPECT_EQ(S().SetLodStep(0, 9, m_ui, 1).eResult, EKeyEdit::Done);
+    EXPECT_EQ(S().SetLodLevelOn(1, false, m_ui, 1).eResult, EKeyEdit::Done);
+    EXPECT_EQ(S().SetReportRate(0x125, m_ui, 1).eResult, EKeyEdit::Done);
+    EXPECT_EQ(S().SetPointer(WinPointer{-1, 200, 20, 0, 0}, m_ui, 1).eResult, EKeyEdit::Done);
+    ASSERT_NE(std::memcmp(&Mode(1), &saved, sizeof(MsMode)), 0);
+    m_heard.v.clear();
+    S().RestoreSensorSettings(saved, 1);
+    EXPECT_EQ(std::memcmp(&Mode(1), &saved, sizeof(MsMode)), 0);
+    EXPECT_EQ(std::memcmp(&Mode(0), &other, sizeof(MsMode)), 0);
+    ASSERT_EQ(m_heard.Count(ESessionChange::Sensor), 1);
+    EXPECT_EQ(m_heard.v.back().nValue, 1);
 }
 
 } // namespace
