@@ -183,8 +183,9 @@ void CVelkinDlg::SetBusy(bool bBusy) {
         m_pPanels->SetBusy(m_nFamily, bBusy);
 }
 
-void CVelkinDlg::SetRateAlternative(bool) {
-    // The report-rate panel's alternative list belongs to the panel, which is not built yet.
+void CVelkinDlg::SetRateAlternative(bool bOn) {
+    if (RatePanel())
+        RatePanel()->SetAlternative(bOn);
 }
 
 void CVelkinDlg::ShowRateTab(bool bShow) {

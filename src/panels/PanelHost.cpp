@@ -18,12 +18,18 @@ const std::vector<CPanelSlotInfo> kTable = {
      [](QWidget* pParent, const CGlobalVar& var) -> CPanelBase* {
          return new CDpiDlg(pParent, var);
      }},
-    {FAMILY_MOUSE, EPanelSlot::MsSys, 2, false, true, true, &Make<CSysDlg>},
+    {FAMILY_MOUSE, EPanelSlot::MsSys, 2, false, true, true,
+     [](QWidget* pParent, const CGlobalVar& var) -> CPanelBase* {
+         return new CSysDlg(pParent, var);
+     }},
     {FAMILY_MOUSE, EPanelSlot::MsLight, 1, false, true, true,
      [](QWidget* pParent, const CGlobalVar& var) {
          return CreateMouseLightPanel(pParent, var.MsFw);
      }},
-    {FAMILY_MOUSE, EPanelSlot::MsRate, 3, false, true, true, &Make<CRateDlg>},
+    {FAMILY_MOUSE, EPanelSlot::MsRate, 3, false, true, true,
+     [](QWidget* pParent, const CGlobalVar& var) -> CPanelBase* {
+         return new CRateDlg(pParent, var);
+     }},
     {FAMILY_MOUSE, EPanelSlot::MsKeys, -1, false, true, false,
      [](QWidget* pParent, const CGlobalVar& var) -> CPanelBase* {
          return new CKeyMsDlg(pParent, var);

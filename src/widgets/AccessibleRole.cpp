@@ -13,6 +13,7 @@ namespace {
 constexpr const char* kRoleProperty = "velkinAccessibleRole";
 constexpr const char* kCheckableProperty = "velkinAccessibleCheckable";
 constexpr const char* kCheckedProperty = "velkinAccessibleChecked";
+constexpr const char* kValueProperty = "velkinAccessibleValue";
 
 class CSkinAccessible : public QAccessibleWidget {
 public:
@@ -38,6 +39,8 @@ public:
         // A drop-down list's value is the choice it shows.
         if (t == QAccessible::Value && role() == QAccessible::ComboBox && pBtn)
             return QString::fromStdString(pBtn->Caption());
+        if (t == QAccessible::Value && widget()->property(kValueProperty).isValid())
+            return widget()->property(kValueProperty).toString();
         return QAccessibleWidget::text(t);
     }
 
@@ -131,4 +134,14 @@ void SetAccessibleChecked(QWidget* pWidget, bool bChecked) {
     changed.checked = true;
     QAccessibleStateChangeEvent ev(pWidget, changed);
     QAccessible::updateAccessibility(&ev);
+}
+
+void SetAccessibleValue(QWidget* pWidget, const QString& strValue) {
+    if (!pWidget || pWidget->property(kValueProperty).toString() == strValue)
+        return;
+    pWidget->setProperty(kValueProperty, strValue);
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent ev(pWidget, strValue);
+        QAccessible::updateAccessibility(&ev);
+    }
 }

@@ -21,3 +21,6 @@ void SetAccessible(QWidget* pWidget, QAccessible::Role eRole, const std::string&
 // and its press action clicks it. SetAccessibleChecked reports a change of its state.
 void SetAccessibleCheckable(QWidget* pWidget, bool bCheckable);
 void SetAccessibleChecked(QWidget* pWidget, bool bChecked);
+// The value a slider (or any control that has one) reports, as the user reads it; listeners
+// of the accessibility layer hear the change.
+void SetAccessibleValue(QWidget* pWidget, const QString& strValue);

@@ -2,6 +2,7 @@
 
 #include "DialogPainters.h"
 #include "KeyDialogPainters.h"
+#include "PointerPainters.h"
 #include "ShellPainters.h"
 #include "SkinPainters.h"
 
@@ -28,8 +29,11 @@ std::vector<SkinImageSpec> SkinFolderImages() {
     AddStates(v, "min", [](int s) { return Glyph(26, s, '-'); });
     AddStates(v, "tab", [](int s) { return Tab(QSize(120, 32), s); });
     AddStates(v, "thumb", [](int s) { return Thumb(16, s); });
-    v.push_back({"bar.png", [] { return Track(QSize(220, 16), false); }});
-    v.push_back({"bar_ov.png", [] { return Track(QSize(220, 16), true); }});
+    // The pointer panel's horizontal sliders: a 185-pixel track, an upright thumb, dots.
+    v.push_back({"bar.png", [] { return Track(QSize(185, 16), false); }});
+    v.push_back({"bar_ov.png", [] { return Track(QSize(185, 16), true); }});
+    v.push_back({"slider2.png", [] { return PillThumb(QSize(12, 20)); }});
+    v.push_back({"bar_dot.png", [] { return ScaleDot(4); }});
     v.push_back({"mark.png", [] { return Mark(QSize(2, 12)); }});
     v.push_back({"mouse/dpi-bar.png", [] { return Track(QSize(200, 16), false); }});
     v.push_back({"mouse/dpi-bar-ov.png", [] { return Track(QSize(200, 16), true); }});
