@@ -5,6 +5,8 @@
 #include "config/GlobalVar.h"
 #include "config/TextCatalogue.h"
 #include "panels/DpiGridDlg.h"
+#include "panels/dialogs/ColorBtnDlg.h"
+#include "platform/WndMessageIds.h"
 #include "session/Session.h"
 #include "widgets/AccessibleRole.h"
 #include "widgets/PngBtn.h"
@@ -25,6 +27,10 @@ QString Qs(const std::string& str) {
     return QString::fromStdString(str);
 }
 
+uint32_t ColourOf(const DpiLevel& lv) {
+    return uint32_t(lv.rgb[0]) | uint32_t(lv.rgb[1]) << 8 | uint32_t(lv.rgb[2]) << 16;
+}
+
 } // namespace
 
 CDpiDlg::CDpiDlg(QWidget* pParent, const CGlobalVar& var)
@@ -38,6 +44,17 @@ CDpiDlg::CDpiDlg(QWidget* pParent, const CGlobalVar& var)
         m_pXY->hide();
         connect(m_pXY, &CPngBtn::clicked, this, [this](int) { OnXYClicked(); });
     }
+    for (int i = 0; i < MouseSensor::kMaxDpiLevels; ++i) {
+        auto* p = new CColorBtnDlg(this, i);
+        p->resize(18, 18);
+        p->SetOpenMode(CColorBtnDlg::OPEN_PRESS);
+        p->hide();
+        m_vColours.push_back(p);
+    }
+}
+
+CColorBtnDlg* CDpiDlg::ColourButton(int nLevel) const {
+    return nLevel >= 0 && nLevel < int(m_vColours.size()) ? m_vColours[size_t(nLevel)] : nullptr;
 }
 
 bool CDpiDlg::LevelOn(const Profile& pro, int m, int nLevel) const {
@@ -81,6 +98,17 @@ void CDpiDlg::Relayout() {
         m_pXY->setVisible(m_bXYSupported && nRows > 0);
         SetAccessible(m_pXY, QAccessible::CheckBox, Qs(Txt("tc_ms9")));
     }
+    // The swatch starts 5 pixels right of its tile, centred on it one pixel higher; with
+    // DpiRGB it opens the free colour panel, else the preset picker.
+    for (int i = 0; i < int(m_vColours.size()); ++i) {
+        CColorBtnDlg* p = m_vColours[size_t(i)];
+        const QRect rcTile = TileRect(i);
+        p->move(rcTile.right() + 1 + 5, rcTile.center().y() - p->height() / 2);
+        p->SetDialogKind(var.Dev.Ms.DpiRGB ? CColorBtnDlg::DIALOG_PANEL
+                                           : CColorBtnDlg::DIALOG_PICKER);
+        p->SetBusyWindow(window());
+        p->setVisible(i < nRows && var.Dev.Ms.ShowDpiColor != 0);
+    }
     CutBackgrounds();
     if (m_pXY)
         m_pXY->SetBackground(CutImagePiece(Background(), m_pXY->geometry()));
@@ -102,6 +130,7 @@ void CDpiDlg::Fill(const Profile& pro, int m) {
     for (int i = 0; i < RowCount(); ++i) {
         const DpiLevel& lv = mode.Dpi[i];
         ShowTile(i, lv.nX, lv.nY);
+        m_vColours[size_t(i)]->SetColour(ColourOf(lv));
         if (CPngBtn* p = TickBox(i)) {
             p->SetTicked(lv.bOff == 0);
             SetAccessible(p, QAccessible::CheckBox,
@@ -167,6 +196,11 @@ void CDpiDlg::OnSliderFinal(int nId, int nValue) {
 }
 
 void CDpiDlg::OnMessage(uint32_t nMsg, uintptr_t wParam, intptr_t lParam) {
+    if (nMsg == WM_SWATCH_COLOUR) {
+        if (Session())
+            AfterEdit(Session()->SetDpiColour(int(lParam), uint32_t(wParam), Ui(), Mode()));
+        return;
+    }
     CLevelPanel::OnMessage(nMsg, wParam, lParam);
 }
 

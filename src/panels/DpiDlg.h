@@ -1,11 +1,13 @@
 #pragma once
 // CDpiDlg: the resolution levels of the current mode. Each level has a tick box (on/off), a
-// tile with its value and a colour swatch; the X slider (and the Y slider where the sensor
+// tile with its value and a colour swatch (opening the free colour panel or the preset
+// picker); the X slider (and the Y slider where the sensor
 // takes X and Y apart) sets the edited level's resolution from the sensor's list, and the
 // X/Y box links or separates the two axes.
 #include "panels/LevelPanel.h"
 #include "session/MouseSensor.h"
 
+class CColorBtnDlg;
 class CPngSliderBar;
 
 class CDpiDlg : public CLevelPanel {
@@ -25,6 +27,7 @@ public:
     CPngSliderBar* SliderX() const { return m_pSliderX; }
     CPngSliderBar* SliderY() const { return m_pSliderY; }
     CPngBtn* XYBox() const { return m_pXY; }
+    CColorBtnDlg* ColourButton(int nLevel) const;
     bool SeparateXY() const { return m_bSeparate; }
     // The X value shown after tc_ms15 (the edited level's).
     QString CurrentText() const;
@@ -48,6 +51,7 @@ private:
     CPngSliderBar* m_pSliderX = nullptr;
     CPngSliderBar* m_pSliderY = nullptr;
     CPngBtn* m_pXY = nullptr;
+    std::vector<CColorBtnDlg*> m_vColours;
     std::vector<int> m_vValues;
     bool m_bXYSupported = false;
     bool m_bSeparate = false;

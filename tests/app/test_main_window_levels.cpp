@@ -10,8 +10,13 @@
 #include "panels/DpiDlg.h"
 #include "panels/DpiGridDlg.h"
 #include "panels/LODDlg.h"
+#include "panels/dialogs/ColorBtnDlg.h"
+#include "panels/dialogs/ColorPanelDlg.h"
+#include "panels/dialogs/PickClrDlg.h"
 #include "session/MouseSensor.h"
+#include "session/PickColourRules.h"
 #include "session/Session.h"
+#include "support/DialogWatch.h"
 #include "widgets/PngBtn.h"
 #include "widgets/PngSlider.h"
 
@@ -330,6 +335,54 @@ TEST_F(CLevelPanelTest, ApplyNowWritesTheLevelToTheMouse) {
         WaitForApply();
         const auto after = pMouse->State().byGeneral[size_t(nMode)];
         EXPECT_EQ(after != before, bApplyNow);
+        m_pDlg.reset();
+        m_pSim.reset();
+    }
+}
+
+// A level's colour swatch opens the free colour panel with DpiRGB, else the preset picker;
+// the colour chosen there is the level's.
+TEST_F(CLevelPanelTest, TheColourSwatchOpensItsDialogAndStoresTheColour) {
+    for (bool bFree : {true, false}) {
+        SCOPED_TRACE(bFree);
+        ResetCfg();
+        SetKey("MS", "DpiRGB", bFree ? "1" : "0");
+        StartOnMouse();
+        CColorBtnDlg* pSwatch = m_pDpi->ColourButton(1);
+        ASSERT_NE(pSwatch, nullptr);
+        ASSERT_TRUE(pSwatch->isVisible());
+        EXPECT_EQ(pSwatch->geometry(),
+                  QRect(87, 45 + (gVar.Dev.Ms.pSensorCfg()->DPIH + 42) + 11, 18, 18));
+        uint32_t dwExpected = 0;
+        if (bFree) {
+            dwExpected = 0x1E140A; // red 10, green 20, blue 30
+            WhenDialogOpens<CColorPanelDlg>(m_pDlg.get(), [](CColorPanelDlg* pDlg) {
+                const char* apsz[3] = {"10", "20", "30"};
+                for (int c = 0; c < 3; ++c) {
+                    pDlg->Field(c)->selectAll();
+                    QTest::keyClicks(pDlg->Field(c), apsz[c]);
+                }
+                QTest::mouseClick(pDlg->OkButton(), Qt::LeftButton, Qt::NoModifier,
+                                  pDlg->OkButton()->rect().center());
+            });
+        } else {
+            const std::vector<uint32_t> vColours = PickColours(gVar.Dev.Ms);
+            ASSERT_GE(vColours.size(), 3u);
+            dwExpected = vColours[2] & 0xFFFFFF;
+            WhenDialogOpens<CPickClrDlg>(m_pDlg.get(), [](CPickClrDlg* pDlg) {
+                CColorBtnDlg* p = pDlg->Swatch(2);
+                QTest::mouseClick(p, Qt::LeftButton, Qt::NoModifier, p->rect().center());
+                QCoreApplication::sendPostedEvents(); // the swatch tells the picker by message
+                QTest::mouseClick(pDlg->OkButton(), Qt::LeftButton, Qt::NoModifier,
+                                  pDlg->OkButton()->rect().center());
+            });
+        }
+        QTest::mousePress(pSwatch, Qt::LeftButton, Qt::NoModifier, pSwatch->rect().center());
+        Pump();
+        const DpiLevel& lv = Mode().Dpi[1];
+        EXPECT_EQ(uint32_t(lv.rgb[0]) | uint32_t(lv.rgb[1]) << 8 | uint32_t(lv.rgb[2]) << 16,
+                  dwExpected);
+        EXPECT_EQ(pSwatch->Colour(), dwExpected);
         m_pDlg.reset();
         m_pSim.reset();
     }
