@@ -122,9 +122,10 @@ CPngSliderBar* CLevelPanel::MakeSlider(CPngSliderBar* pOld, int nId, int nX,
             QImage imgTrack(rc.size(), QImage::Format_ARGB32_Premultiplied);
             imgTrack.fill(Qt::transparent);
             QPainter p(&imgTrack);
-            p.drawImage(
-                QRect((rc.width() - m_imgMark.width()) / 2, 0, m_imgMark.width(), rc.height()),
-                m_imgMark);
+            // The mark's middle row, repeated: an even line in the mark's colour.
+            const QImage imgRow = m_imgMark.copy(0, m_imgMark.height() / 2, m_imgMark.width(), 1);
+            p.drawImage(QRect((rc.width() - imgRow.width()) / 2, 0, imgRow.width(), rc.height()),
+                        imgRow);
             p.end();
             pBar->SetTrackImages(imgTrack, QImage());
         }

@@ -159,6 +159,40 @@ TEST_F(CLevelPanelTest, ResolutionPanelIsLaidOutForTheSensor) {
     }
 }
 
+// The budget mouse has another sensor than the installation names first: when it is plugged
+// in, the panel is laid out again for it (its level count and its resolution list).
+TEST_F(CLevelPanelTest, TheLayoutFollowsTheSensorOfTheMouseThatArrives) {
+    SetKey("OPT", "TrayIcon", "2");
+    SetKey("OPT", "GoWithNoDev", "1");
+    Load(R"({"devices": [{"family": "8948", "name": "mouse", "sensor": "0x3360",
+                          "present": false}]})");
+    ASSERT_TRUE(Start());
+    m_pDlg->show();
+    Pump();
+    m_pDpi = m_pDlg->DpiPanel();
+    ASSERT_NE(m_pDpi, nullptr);
+    ASSERT_EQ(gVar.Dev.Ms.nCurSensor, 0x3389) << "laid out for the configured sensor first";
+    const int nFirstRows = m_pDpi->RowCount();
+    EXPECT_EQ(m_pSim->Execute("plug mouse"), "ok");
+    QElapsedTimer t;
+    t.start();
+    while (gVar.Dev.Ms.nCurSensor != 0x3360 && t.elapsed() < 5000) {
+        Pump();
+        QTest::qWait(10);
+    }
+    ASSERT_EQ(gVar.Dev.Ms.nCurSensor, 0x3360);
+    Pump();
+    const SensorCfg* pCfg = gVar.Dev.Ms.pSensorCfg();
+    ASSERT_NE(pCfg, nullptr);
+    ASSERT_NE(pCfg->DM, nFirstRows);
+    EXPECT_EQ(m_pDpi->RowCount(), pCfg->DM);
+    EXPECT_FALSE(m_pDpi->Tile(pCfg->DM)->isVisible());
+    ASSERT_NE(m_pDpi->SliderX(), nullptr);
+    EXPECT_EQ(m_pDpi->SliderX()->Slider()->ValueList(), MouseSensor::Resolutions(gVar));
+    EXPECT_EQ(m_pDpi->SliderX()->geometry().bottom() + 1,
+              45 + (pCfg->DM - 1) * (pCfg->DPIH + 42) + 42);
+}
+
 TEST_F(CLevelPanelTest, OnlyLevelsThatAreOnCanBeEdited) {
     StartOnMouse();
     ASSERT_GE(m_pDpi->RowCount(), 4);
