@@ -86,6 +86,23 @@ bool LodOn(const MsMode& mode, int nLevel) {
     return !(mode.byLodMask & (1u << nLevel));
 }
 
+// The switch-off rule resolution and lift-off levels share: one of the levels in abOn stays
+// on (tc_ms13, false), and when nLevel is the active one its DpiJump neighbour takes over
+// (nNewActive; -1 when the active level stays).
+bool MayGoOff(const std::vector<bool>& abOn, int nLevel, int nActive, bool bDpiJump, ISessionUi& ui,
+              int& nNewActive) {
+    nNewActive = -1;
+    const int c = int(abOn.size());
+    const int k = int(std::count(abOn.begin(), abOn.end(), false));
+    if (k >= c - 1) {
+        ui.Message(Txt("tc_ms13"));
+        return false;
+    }
+    if (nActive == nLevel)
+        nNewActive = MouseSensor::NextActiveLevel(abOn, nLevel, bDpiJump);
+    return true;
+}
+
 } // namespace
 
 CKeyEditResult CSession::SetDpiLevelOn(int nLevel, bool bOn, ISessionUi& ui, int nMode) {
@@ -103,17 +120,10 @@ CKeyEditResult CSession::SetDpiLevelOn(int nLevel, bool bOn, ISessionUi& ui, int
     int nNewActive = -1;
     if (!bOn) {
         std::vector<bool> abOn(size_t(c), false);
-        int k = 0;
-        for (int i = 0; i < c; ++i) {
+        for (int i = 0; i < c; ++i)
             abOn[size_t(i)] = !mode.Dpi[i].bOff;
-            k += mode.Dpi[i].bOff ? 1 : 0;
-        }
-        if (k >= c - 1) {
-            ui.Message(Txt("tc_ms13"));
+        if (!MayGoOff(abOn, nLevel, DpiLevel(m), var.Dev.Ms.DpiJump != 0, ui, nNewActive))
             return Result(EKeyEdit::Refused);
-        }
-        if (DpiLevel(m) == nLevel)
-            nNewActive = MouseSensor::NextActiveLevel(abOn, nLevel, var.Dev.Ms.DpiJump != 0);
     }
     {
         auto lock = LockProfile();
@@ -226,19 +236,11 @@ CKeyEditResult CSession::SetLodLevelOn(int nLevel, bool bOn, ISessionUi& ui, int
 
     int nNewActive = -1;
     if (!bOn) {
-        const int c = LodRuleCount(mode, nRows);
-        std::vector<bool> abOn(size_t(c), false);
-        int k = 0;
-        for (int i = 0; i < c; ++i) {
+        std::vector<bool> abOn(size_t(LodRuleCount(mode, nRows)), false);
+        for (int i = 0; i < int(abOn.size()); ++i)
             abOn[size_t(i)] = LodOn(mode, i);
-            k += LodOn(mode, i) ? 0 : 1;
-        }
-        if (k >= c - 1) {
-            ui.Message(Txt("tc_ms13"));
+        if (!MayGoOff(abOn, nLevel, LodLevel(m), var.Dev.Ms.DpiJump != 0, ui, nNewActive))
             return Result(EKeyEdit::Refused);
-        }
-        if (LodLevel(m) == nLevel)
-            nNewActive = MouseSensor::NextActiveLevel(abOn, nLevel, var.Dev.Ms.DpiJump != 0);
     }
     {
         auto lock = LockProfile();
