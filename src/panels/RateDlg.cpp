@@ -106,8 +106,9 @@ void CRateDlg::ShowProfile() {
 }
 
 void CRateDlg::SelectRate(uint32_t dwRate) {
-    if (!m_pCombo->SelectByValue(dwRate) &&
-        !m_pCombo->SelectByValue(MouseSensor::DefaultRate(m_var)))
+    // A rate the list does not offer (a profile from another mouse) is shown as no choice
+    // rather than as a rate the profile does not hold.
+    if (!m_pCombo->SelectByValue(dwRate))
         m_pCombo->SelectByPos(-1);
 }
 

@@ -417,6 +417,12 @@ TEST_F(CRateTabTest, ChoosingARateStoresItAndShowsIt) {
     EXPECT_EQ(Texts(MenuExCurrent()), TextsOf(MouseSensor::Rates(gVar)));
     DestroyMenuEx();
     Pump();
+    // A rate the list does not offer (a profile of another mouse) is no choice, not the
+    // default rate the profile does not hold.
+    Mode().nRate = 0x333;
+    pPanel->Reload(*m_pDlg->State().Current());
+    EXPECT_EQ(pCombo->SelectedPos(), -1);
+    EXPECT_EQ(uint32_t(Mode().nRate), 0x333u);
 }
 
 TEST_F(CRateTabTest, ApplyNowWritesTheChosenRateToTheMouse) {
