@@ -61,17 +61,34 @@ CSysDlg::CSysDlg(QWidget* pParent, const CGlobalVar& var)
                        {ID_WHEEL, "tc_sys_str3", EPointerKey::WheelLines, kWheelTop},
                        {ID_DBLCLICK, "tc_sys_str5", EPointerKey::DoubleClickMs, kDblClickTop}}} {
     m_pUi = std::make_unique<CPanelUi>(this);
-    IPointerSettings& sys = GetPointerSettings();
-    for (EPointerKey e : {EPointerKey::Speed, EPointerKey::Acceleration, EPointerKey::WheelLines,
-                          EPointerKey::DoubleClickMs})
-        m_abSupported[size_t(e)] = sys.Supported(e);
     m_imgMain = LoadSkinFile("main_nr.png");
     BuildControls();
 }
 
 CSysDlg::~CSysDlg() = default;
 
+bool CSysDlg::Unsupported(EPointerKey eKey) const {
+    return m_bSupportKnown && !Supported(eKey);
+}
+
+void CSysDlg::showEvent(QShowEvent* pEvent) {
+    CPanelBase::showEvent(pEvent);
+    if (!m_bSupportKnown) {
+        Supported(EPointerKey::Speed);
+        NameControls();
+    }
+}
+
 bool CSysDlg::Supported(EPointerKey eKey) const {
+    // Asked once, when first needed: the desktop's back-end may run a tool to find out, which
+    // the window's start must not wait for (the panel is in a closed tab then).
+    if (!m_bSupportKnown) {
+        IPointerSettings& sys = GetPointerSettings();
+        for (EPointerKey e : {EPointerKey::Speed, EPointerKey::Acceleration,
+                              EPointerKey::WheelLines, EPointerKey::DoubleClickMs})
+            m_abSupported[size_t(e)] = sys.Supported(e);
+        m_bSupportKnown = true;
+    }
     return m_abSupported[size_t(eKey)];
 }
 
@@ -167,7 +184,7 @@ void CSysDlg::NameControls() {
         const QString strCaption = QString::fromStdString(Txt(row.pszCaption));
         SetAccessible(row.pBar, QAccessible::Slider, strCaption);
         SetAccessible(row.pBar->Slider(), QAccessible::Indicator, strCaption);
-        row.pBar->setAccessibleDescription(Supported(row.eKey) ? QString() : strNote);
+        row.pBar->setAccessibleDescription(Unsupported(row.eKey) ? strNote : QString());
     }
     struct {
         CPngBtn* pBox;
@@ -179,7 +196,7 @@ void CSysDlg::NameControls() {
         if (!box.pBox)
             continue;
         SetAccessible(box.pBox, QAccessible::CheckBox, Txt(box.pszCaption));
-        box.pBox->setAccessibleDescription(Supported(box.eKey) ? QString() : strNote);
+        box.pBox->setAccessibleDescription(Unsupported(box.eKey) ? strNote : QString());
     }
 }
 

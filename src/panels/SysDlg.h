@@ -55,6 +55,7 @@ public:
 protected:
     void customEvent(QEvent* pEvent) override;
     void paintEvent(QPaintEvent*) override;
+    void showEvent(QShowEvent* pEvent) override;
     void moveEvent(QMoveEvent* pEvent) override;
     void mousePressEvent(QMouseEvent* pEvent) override;
 
@@ -79,6 +80,8 @@ private:
     const CSliderRow* Row(int nId) const;
     void UpdateAccessibleValue(const CSliderRow& row);
     bool Supported(EPointerKey eKey) const;
+    // Known not to be supported (false while the back-end has not been asked yet).
+    bool Unsupported(EPointerKey eKey) const;
 
     const CGlobalVar& m_var;
     std::unique_ptr<ISessionUi> m_pUi;
@@ -88,5 +91,6 @@ private:
     QImage m_imgMain; // the main window's background
     QImage m_imgBkg;  // its part under the panel
     // What the desktop back-end can set, asked once: a back-end may ask a tool each time.
-    std::array<bool, 5> m_abSupported{};
+    mutable std::array<bool, 5> m_abSupported{};
+    mutable bool m_bSupportKnown = false;
 };

@@ -23,7 +23,11 @@ namespace {
 // A desktop that takes the settings it holds a value for, and records every change.
 class CRecordingPointer : public IPointerSettings {
 public:
-    bool Supported(EPointerKey eKey) override { return m_mapCur.count(eKey) != 0; }
+    bool Supported(EPointerKey eKey) override {
+        ++m_nAsked;
+        return m_mapCur.count(eKey) != 0;
+    }
+    int m_nAsked = 0;
     bool Get(EPointerKey eKey, PointerValue& v) override {
         const auto it = m_mapCur.find(eKey);
         if (it == m_mapCur.end())
@@ -309,6 +313,15 @@ TEST_F(CPointerTabsTest, ApplyNowSendsTheModesSettingsToTheDesktop) {
         EXPECT_EQ(m_pointer.m_vSets, std::vector<std::string>{c.strSet})
             << "only the setting that differs changes";
     }
+}
+
+// A desktop back-end may run a tool to say what it supports: the window's start does not
+// wait for it, the pointer tab asks when it is first opened.
+TEST_F(CPointerTabsTest, TheDesktopIsAskedWhenThePointerTabOpens) {
+    StartOnMouse();
+    EXPECT_EQ(m_pointer.m_nAsked, 0);
+    ASSERT_NE(OpenTab<CSysDlg>(2), nullptr);
+    EXPECT_GT(m_pointer.m_nAsked, 0);
 }
 
 TEST_F(CPointerTabsTest, SettingsTheDesktopCannotTakeAreMarked) {
