@@ -1,9 +1,15 @@
 #include "panels/MousePanels.h"
 
+#include "session/Lighting.h"
+
 CPanelBase* CreateMouseLightPanel(QWidget* pParent, int nMsFw) {
-    if (nMsFw < 256)
+    switch (Lighting::MousePanel(nMsFw)) {
+    case EMsLightPanel::Std:
         return new CLedMsDlg_8948Std(pParent);
-    if ((nMsFw >> 8) == 3)
+    case EMsLightPanel::TwoLight:
         return new CLedMsDlg_2Light(pParent);
+    case EMsLightPanel::Sig:
+        break;
+    }
     return new CLedMsDlg_8948Sig(pParent);
 }

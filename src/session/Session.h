@@ -26,6 +26,7 @@
 #include "device/models/ApplyThread.h"
 #include "device/models/DeviceFamily.h"
 #include "device/models/HidDev.h"
+#include "session/Lighting.h"
 #include "session/MouseKeys.h"
 #include "session/MouseSensor.h"
 #include "session/SessionUi.h"
@@ -47,6 +48,7 @@ enum class ESessionChange {
     ApplyDone,      // an apply ended and its outcome was shown (nValue = family)
     MouseKeys,      // a mouse button's function changed (nValue = button, -1 several)
     Sensor,         // a resolution, lift-off, rate or pointer setting changed (nValue = mode)
+    Lighting,       // a light effect, its values or key colours changed (nValue = family)
 };
 
 struct CSessionChange {
@@ -243,6 +245,40 @@ public:
     // undoes the earlier ones when a later one is refused. Listeners hear of it.
     void RestoreSensorSettings(const MsMode& saved, int nMode);
 
+    // ---- Lighting of the current profile (Lighting.h). The result's nApplyFlag is the
+    // family's apply the edit asks for: 2 for the mouse, the pad and the keyboard's effects,
+    // 0x12 for the keyboard's key colours (and for its effects while the per-key effect is
+    // chosen, whose colours go with them). Refusals tell the user why and change nothing;
+    // listeners hear ESessionChange::Lighting with the family. An edit that stores what is
+    // already stored is Done without an apply.
+    //
+    // The mouse panel's Store for one light of mode nMode: the effect must be one the list
+    // offers; a control the effect hides keeps its stored value (an edit giving another is
+    // refused), a shown one takes a value of its range; colours of all swatches are kept, and
+    // with swatches shown one stays selected. On two-light mice light 1 lives in Led[0] and
+    // light 2 in Led[1] and the effect word holds light 2's effect << 16 + light 1's; Sig
+    // panels keep their extra values in the effect's extra word.
+    CKeyEditResult SetMouseLight(const CMsLightEdit& edit, ISessionUi& ui, int nMode = -1);
+    // The keyboard panel's Store for the effect it shows (same control rules; the per-key
+    // effect has no colours of its own). A stored colour group the keyboard cannot hold is
+    // logged and put back to group 0.
+    CKeyEditResult SetKeyboardLight(const CKbLightEdit& edit, ISessionUi& ui);
+    // One of the colour groups the keyboard lets the user edit (Lighting::ColourGroups).
+    CKeyEditResult SelectColourGroup(int nGroup, ISessionUi& ui);
+    // Key colours of the current colour group, by key index of the keyboard picture; only
+    // while the per-key effect is chosen and the group is an editable one, and every key must
+    // have a colour place. vColours holds one colour per key (0: unlit).
+    CKeyEditResult SetKeyColours(const std::vector<int>& vKeys,
+                                 const std::vector<uint32_t>& vColours, ISessionUi& ui);
+    // A click on a key: a lit key goes dark, a dark one takes the brush colour.
+    CKeyEditResult ToggleKeyColour(int nKey, uint32_t dwBrush, ISessionUi& ui);
+    // A rectangle selection: every collected key takes the brush colour.
+    CKeyEditResult PaintKeys(const std::vector<int>& vKeys, uint32_t dwBrush, ISessionUi& ui);
+    // The fill swatch: every key takes the colour (0 puts them all out).
+    CKeyEditResult FillKeys(uint32_t dwColour, ISessionUi& ui);
+    // The pad panel's Store for the effect it shows (0..10; same control rules).
+    CKeyEditResult SetPadLight(const CPadLightEdit& edit, ISessionUi& ui);
+
     // ---- Apply and reset.
     // Gun keys of mode 1 in their key set need the preset-switch key beside them while the
     // gun option is on.
@@ -293,6 +329,8 @@ public:
 
 private:
     void Notify(ESessionChange eWhat, int nValue = 0);
+    // Key colours can be edited now: the per-key effect is chosen and its group is editable.
+    bool PerKeyEditable(ISessionUi& ui) const;
     // Sets one value of the device state; listeners hear of a change.
     bool SetValue(int& nTarget, int nValue);
     void SetModeLocked(Profile& profile, int nMode);

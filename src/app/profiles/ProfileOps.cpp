@@ -54,6 +54,7 @@ void CProfileOps::OnSessionChange(const CSessionChange& change) {
     case ESessionChange::ApplyDone:
     case ESessionChange::MouseKeys: // the key panel follows them itself
     case ESessionChange::Sensor:    // and the sensor panels theirs
+    case ESessionChange::Lighting:  // and the lighting panels theirs
         break;
     }
 }
