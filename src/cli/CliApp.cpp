@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "cli/DeviceSession.h"
+#include "cli/LightCommands.h"
 
 void RegisterSimControlCommand(CLI::App& app);
 
@@ -17,7 +18,8 @@ constexpr int kUsageError = 2;
 bool RunsInProgram(const CLI::App* pCmd) {
     const std::string& str = pCmd->get_name();
     return str == "profiles" || str == "macros" || str == "keycfg" || str == "apply" ||
-           str == "reset" || str == "devices" || str == "mouse";
+           str == "reset" || str == "devices" || str == "mouse" || str == "keyboard" ||
+           str == "pad";
 }
 
 // In the program, the commands that are velkinctl's own refuse to run.
@@ -79,6 +81,7 @@ void BuildCliApp(CLI::App& app, CCliContext& ctx) {
     RegisterDeviceCommands(app, ctx);
     RegisterStorageCommands(app, ctx);
     RegisterMouseCommands(app, ctx);
+    RegisterLightCommands(app, ctx);
     RegisterApplyCommands(app, ctx);
     RegisterSimStateCommand(app, ctx); // after --simulate, which its option needs
     RegisterSimControlCommand(app);

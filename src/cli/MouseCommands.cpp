@@ -9,6 +9,7 @@
 #include "cli/ApplyRun.h"
 #include "cli/CliSession.h"
 #include "cli/KeyAssignJson.h"
+#include "cli/LightJson.h"
 #include "cli/MouseArgs.h"
 #include "cli/MouseInputs.h"
 #include "cli/MouseRun.h"
@@ -85,7 +86,8 @@ void RunShow(CCliContext& ctx) {
          {"resolution", DpiLevelsJson(run.S(), p, m)},
          {"liftOff", LodLevelsJson(run.S(), p, m)},
          {"rate", ReportRateJson(run.S(), p, m)},
-         {"pointer", PointerJson(p, m)}});
+         {"pointer", PointerJson(p, m)},
+         {"lighting", MouseLightJson(gVar, p, m)}});
 }
 
 // FUNCTION: a raw word, or the name of an entry of the button's menu.

@@ -20,18 +20,24 @@ std::string MouseHex(int n) {
 }
 
 void OpenMouseRun(CCliContext& ctx, const CMouseRunOptions& opt, bool bChanging, CMouseRun& run) {
+    OpenFamilyRun(ctx, opt, bChanging, FAMILY_MOUSE, run);
+}
+
+void OpenFamilyRun(CCliContext& ctx, const CMouseRunOptions& opt, bool bChanging, int nFamily,
+                   CMouseRun& run) {
     ctx.LoadInstallation();
     run.nBoxes = ctx.msgSink.m_vEntries.size();
-    if (!FamilyInfo(FAMILY_MOUSE)->pfnConfigured(gVar))
-        CliFail(std::string("this installation has no mouse (") +
-                    FamilyInfo(FAMILY_MOUSE)->pszAbsent + ")",
+    const CFamilyInfo* pInfo = FamilyInfo(nFamily);
+    if (!pInfo->pfnConfigured(gVar))
+        CliFail(std::string("this installation has no ") + pInfo->pszName + " (" +
+                    pInfo->pszAbsent + ")",
                 kUsage);
     if (bChanging && opt.bApply) {
-        ChooseDevice(ctx, "mouse", true, run.setup);
+        ChooseDevice(ctx, pInfo->pszName, true, run.setup);
         return;
     }
     run.setup.pSession = OpenCliSession(ctx, bChanging, true);
-    run.setup.nFamily = FAMILY_MOUSE;
+    run.setup.nFamily = nFamily;
     if (!run.S().Current())
         CliFail("there is no profile; create one with: velkinctl profiles new NAME");
 }
@@ -68,19 +74,21 @@ namespace {
 void ApplyEdit(CCliContext& ctx, CMouseRun& run, CProfileScope& scope, int nFlag) {
     CSession& s = run.S();
     CCliSessionUi ui;
+    const std::string strName = FamilyInfo(run.setup.nFamily)->pszName;
     scope.Enter();
     FindDevice(run.setup);
-    if (s.CheckConnected(FAMILY_MOUSE, ui) != EApplyRefusal::None) {
+    if (s.CheckConnected(run.setup.nFamily, ui) != EApplyRefusal::None) {
         PrintBoxes(ctx, run.nBoxes);
-        CliFail("the change is saved, but no mouse is connected; nothing was written");
+        CliFail("the change is saved, but no " + strName + " is connected; nothing was written");
     }
     run.setup.fnAfterRequest = [&scope] { scope.Leave(); };
     const int nResult = RunApply(run.setup, nFlag);
     scope.Leave();
     PrintBoxes(ctx, run.nBoxes);
     if (nResult != 1)
-        CliFail("the change is saved, but writing it to the mouse failed");
-    std::fprintf(CliOut(), "Wrote the change to the mouse (flags %s).\n", MouseHex(nFlag).c_str());
+        CliFail("the change is saved, but writing it to the " + strName + " failed");
+    std::fprintf(CliOut(), "Wrote the change to the %s (flags %s).\n", strName.c_str(),
+                 MouseHex(nFlag).c_str());
 }
 
 } // namespace

@@ -27,6 +27,10 @@ struct CMouseRun {
 // (with --apply the mouse's models come with it). Ends the command without a mouse or a
 // profile.
 void OpenMouseRun(CCliContext& ctx, const CMouseRunOptions& opt, bool bChanging, CMouseRun& run);
+// The same for the keyboard or the pad (EFamily); the mouse commands' helpers below serve
+// them too.
+void OpenFamilyRun(CCliContext& ctx, const CMouseRunOptions& opt, bool bChanging, int nFamily,
+                   CMouseRun& run);
 
 // --profile makes its profile current for the command; the stored current profile comes
 // back before the store is saved (and, for a write, once the request took its snapshot).

@@ -1,0 +1,7 @@
+#pragma once
+// velkinctl mouse light, keyboard and pad (LightCommands.cpp); after the mouse commands.
+#include <CLI/CLI.hpp>
+
+#include "cli/CliContext.h"
+
+void RegisterLightCommands(CLI::App& app, CCliContext& ctx);
