@@ -81,6 +81,27 @@ int main(int argc, char** argv) {
     }
     const uint32_t adwIds[2] = {session.proList.List().At(0)->dwId,
                                 session.proList.List().At(1)->dwId};
+    // The second profile differs in every sensor setting, so each switch changes what the
+    // panels show (tiles, tick boxes, swatches, sliders, the list) rather than repainting the
+    // same values.
+    {
+        Profile& pro = *session.proList.List().At(1);
+        for (MsMode& mode : pro.Ms.Mode) {
+            for (int i = 0; i < MS_DPI_LEVELS; ++i) {
+                mode.Dpi[i].nX = mode.Dpi[i].nY = 100 * (i + 2);
+                mode.Dpi[i].rgb[0] = uint8_t(20 * i);
+                mode.Dpi[i].bOff = i == 1;
+            }
+            for (uint8_t& by : mode.byLod)
+                by = 15;
+            mode.byLodMask = 0xFE;
+            mode.nRate = 0x125;
+            mode.Sys.nSpeed = 2;
+            mode.Sys.nDblClickMs = 200;
+            mode.Sys.nWheelLines = 9;
+            mode.Sys.bEnhance = !mode.Sys.bEnhance;
+        }
+    }
     std::printf("%d rounds per tab; the window %dx%d\n", nRounds, dlg.width(), dlg.height());
     bool bMet = true;
     for (int nTab = 0; nTab < 5; ++nTab) {

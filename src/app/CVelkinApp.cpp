@@ -13,7 +13,9 @@
 #include "config/GlobalVar.h"
 #include "config/Log.h"
 #include "config/Startup.h"
+#include "panels/DpiGridDlg.h"
 #include "panels/MousePanels.h"
+#include "panels/NotifyDlg.h"
 #include "panels/PadPanels.h"
 #include "platform/FileLookup.h"
 #include "platform/MessageBox.h"
@@ -155,10 +157,27 @@ int CVelkinApp::Run() {
     // thread readies the fonts, instead of one after the other.
     std::vector<std::string> vPictures{"main_nr.png"};
     if (gVar.MsFw != 0)
-        for (const char* psz :
-             {CKeyMarkDlg::kPicture, CKeyMarkDlg::kPressedPicture, CKeyMarkDlg::kSecondPicture,
-              CKeyMarkDlg::kMask, CKeyMsDlg::kButtonNr, CKeyMsDlg::kButtonOv, CKeyMsDlg::kKeySetNr,
-              CKeyMsDlg::kKeySetDn})
+        for (const char* psz : {CKeyMarkDlg::kPicture,
+                                CKeyMarkDlg::kPressedPicture,
+                                CKeyMarkDlg::kSecondPicture,
+                                CKeyMarkDlg::kMask,
+                                CKeyMsDlg::kButtonNr,
+                                CKeyMsDlg::kButtonOv,
+                                CKeyMsDlg::kKeySetNr,
+                                CKeyMsDlg::kKeySetDn,
+                                CDpiGridDlg::kImageNr,
+                                CDpiGridDlg::kImageDn,
+                                CLevelPanel::kThumb,
+                                CLevelPanel::kMark,
+                                CLevelPanel::kTickNr,
+                                CLevelPanel::kTickOv,
+                                CLevelPanel::kTickDn,
+                                CSysDlg::kThumb,
+                                CSysDlg::kTrack,
+                                CSysDlg::kTrackFill,
+                                CRateDlg::kComboNr,
+                                CRateDlg::kComboOv,
+                                CNotifyDlg::kImage})
             vPictures.push_back(psz);
     if (gVar.PadFw != 0)
         vPictures.push_back(CPadMarkDlg::kPicture);
