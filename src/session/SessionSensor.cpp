@@ -160,7 +160,9 @@ CKeyEditResult CSession::SetDpiValue(int nLevel, EDpiAxis eAxis, int nValue, ISe
                    ValueRanges(vValues) + ".");
         return Result(EKeyEdit::Refused);
     }
-    const bool bLinked = mode.bDpiXY == 0;
+    // A sensor that cannot take X and Y apart has them linked, whatever a profile from
+    // another mouse says: the panel shows and edits one value there.
+    const bool bLinked = mode.bDpiXY == 0 || !MouseSensor::SupportsXY(var);
     const int nX = bLinked || eAxis == EDpiAxis::X ? nValue : lv.nX;
     const int nY = bLinked || eAxis == EDpiAxis::Y ? nValue : lv.nY;
     if (nX == lv.nX && nY == lv.nY)

@@ -396,8 +396,15 @@ TEST_F(MouseSensorTest, SeparateXYRefusedWhereTheSensorCannot) {
     EXPECT_EQ(S().SetDpiSeparateXY(true, m_ui).eResult, EKeyEdit::Refused);
     EXPECT_NE(Told().find("separately"), std::string::npos);
     EXPECT_EQ(Snapshot(), before);
-    // Linking a profile stored separate is always allowed.
+    // A profile stored separate (made for another mouse) edits X and Y together here, as the
+    // panel shows them.
     Mode(0).bDpiXY = 1;
+    const int nValue = MouseSensor::Resolutions(m_var).front();
+    Mode(0).Dpi[0].nY = MouseSensor::Resolutions(m_var).back();
+    ASSERT_EQ(S().SetDpiValue(0, EDpiAxis::X, nValue, m_ui).eResult, EKeyEdit::Done);
+    EXPECT_EQ(Mode(0).Dpi[0].nX, nValue);
+    EXPECT_EQ(Mode(0).Dpi[0].nY, nValue);
+    // Linking a profile stored separate is always allowed.
     EXPECT_EQ(S().SetDpiSeparateXY(false, m_ui).eResult, EKeyEdit::Done);
     EXPECT_EQ(Mode(0).bDpiXY, 0);
 }
