@@ -7,7 +7,7 @@ CPanelBase* CreateMouseLightPanel(QWidget* pParent, const CGlobalVar& var) {
     case EMsLightPanel::Std:
         return new CLedMsDlg_8948Std(pParent, var);
     case EMsLightPanel::TwoLight:
-        return new CLedMsDlg_2Light(pParent);
+        return new CLedMsDlg_2Light(pParent, var);
     case EMsLightPanel::Sig:
         break;
     }

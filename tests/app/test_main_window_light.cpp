@@ -10,6 +10,7 @@
 #include "device/sim/SimMouse8948.h"
 #include "panels/KeyMarkDlg.h"
 #include "panels/LedMsDlg.h"
+#include "panels/LedMsDlg2Light.h"
 #include "panels/dialogs/ColorBtnDlg.h"
 #include "panels/dialogs/ColorPanelDlg.h"
 #include "preview/MsPreviewBuilders.h"
@@ -400,6 +401,133 @@ TEST_F(CMouseLightTest, ApplyNowWritesTheEffectToTheMouse) {
         EXPECT_TRUE(PumpUntil(
             [&] { return Mouse().State().byGeneral[size_t(nMode)][45] == e.nIndex + 1; }, 5000));
     }
+}
+
+} // namespace
+
+namespace {
+
+// ---- The mouse with two separately lit parts.
+
+class CTwoLightTest : public CMouseLightTest {
+protected:
+    void StartTwoLight() {
+        SetKey("OPT", "MsFw", "0x310");
+        // A sixth effect, so that effect 5 can be chosen (the last one, named "Off").
+        SetKey("MS", "LedOpt6", "1,0,0,0,2");
+        SetKey("OPT", "TrayIcon", "2");
+        Load();
+        ASSERT_TRUE(Start());
+        m_pDlg->show();
+        Pump();
+        ASSERT_NE(Session().Current(), nullptr);
+        ASSERT_TRUE(ClickButton(CVelkinDlg::ID_TAB0 + 1));
+        Pump();
+        m_pTwo = dynamic_cast<CLedMsDlg_2Light*>(m_pDlg->TabPanel(1));
+        ASSERT_NE(m_pTwo, nullptr);
+        ASSERT_TRUE(m_pTwo->isVisible());
+    }
+    void ChooseEffectOf(int nLight, int e) {
+        const std::vector<CLightEffect> vEffects = Lighting::MouseEffects(gVar);
+        const CLightEffect* pEffect = Lighting::FindEffect(vEffects, e);
+        ASSERT_NE(pEffect, nullptr) << "effect " << e << " is not offered";
+        Click(m_pTwo->EffectList(nLight));
+        CMenuExWnd* pMenu = MenuExCurrent();
+        ASSERT_NE(pMenu, nullptr);
+        const std::vector<std::string> v = MenuTexts();
+        const auto it = std::find(v.begin(), v.end(), pEffect->strName);
+        ASSERT_NE(it, v.end()) << pEffect->strName << " is not in the menu";
+        const QPoint pt = pMenu->ItemRect(int(it - v.begin())).center();
+        QTest::mouseMove(pMenu, pt);
+        QTest::mousePress(pMenu, Qt::LeftButton, Qt::NoModifier, pt);
+        QTest::mouseRelease(pMenu, Qt::LeftButton, Qt::NoModifier, pt);
+        Pump();
+    }
+
+    CLedMsDlg_2Light* m_pTwo = nullptr;
+};
+
+TEST_F(CTwoLightTest, EachLightKeepsItsEffectInItsHalfOfTheWord) {
+    StartTwoLight();
+    struct {
+        int nLight, nEffect;
+        uint32_t dwWord;
+    } const kChoices[] = {
+        {0, 2, 0x00000002}, {1, 5, 0x00050002}, {0, 1, 0x00050001},
+        {1, 0, 0x00000001}, {0, 2, 0x00000002}, {1, 5, 0x00050002},
+    };
+    Mode().nLedEffect = 0;
+    m_pDlg->ReloadPanels(RELOAD_ALL);
+    for (const auto& c : kChoices) {
+        SCOPED_TRACE(std::to_string(c.nLight) + "/" + std::to_string(c.nEffect));
+        ChooseEffectOf(c.nLight, c.nEffect);
+        EXPECT_EQ(uint32_t(Mode().nLedEffect), c.dwWord);
+        EXPECT_EQ(m_pTwo->Edit(c.nLight).nEffect, c.nEffect);
+        EXPECT_EQ(m_pTwo->EffectList(c.nLight)->Caption(),
+                  Lighting::MouseEffectName(gVar, c.nEffect));
+        const int nShown = Lighting::MouseSwatchesShown(gVar, c.nEffect);
+        int nVisible = 0;
+        for (int i = 0; i < Lighting::kSigSwatches; ++i)
+            nVisible += m_pTwo->Swatch(c.nLight, i)->isVisible() ? 1 : 0;
+        EXPECT_EQ(nVisible, nShown);
+    }
+}
+
+TEST_F(CTwoLightTest, EachLightsControlsEditItsOwnRecord) {
+    StartTwoLight();
+    // Effect 1 of this controller: speed and seven colours.
+    ChooseEffectOf(0, 1);
+    ChooseEffectOf(1, 1);
+    ASSERT_EQ(Lighting::MouseSwatchesShown(gVar, 1), 7);
+    struct {
+        int nLight, nSwatch;
+        uint32_t dwMask0, dwMask1;
+    } const kClicks[] = {
+        {1, 3, 0xFF, 0xF7}, // light 2's fourth swatch goes; bit 7 stays set
+        {0, 0, 0xFE, 0xF7},
+        {1, 3, 0xFE, 0xFF},
+    };
+    for (const auto& c : kClicks) {
+        SCOPED_TRACE(std::to_string(c.nLight) + "/" + std::to_string(c.nSwatch));
+        Click(m_pTwo->Swatch(c.nLight, c.nSwatch));
+        EXPECT_EQ(Mode().Led[0].dwColorMask, c.dwMask0);
+        EXPECT_EQ(Mode().Led[1].dwColorMask, c.dwMask1);
+    }
+    // Light 2's speed slider: its record only, its caption "%d S".
+    const int nSpeed0 = Mode().Led[0].nLevel1;
+    for (int nStep : {3, 1}) {
+        DragToStep(m_pTwo->SliderBar(1, CLedMsDlg_2Light::ID_SPEED), nStep);
+        EXPECT_EQ(Mode().Led[1].nLevel1, nStep);
+        EXPECT_EQ(Mode().Led[0].nLevel1, nSpeed0);
+        EXPECT_EQ(m_pTwo->ValueText(1, CLedMsDlg_2Light::ID_SPEED).toStdString(),
+                  std::to_string(nStep) + " S");
+    }
+    // A colour for light 1's swatch 5.
+    WhenDialogOpens<CColorPanelDlg>(m_pDlg.get(), [](CColorPanelDlg* pDlg) {
+        const char* apsz[3] = {"40", "50", "60"};
+        for (int c = 0; c < 3; ++c) {
+            pDlg->Field(c)->selectAll();
+            QTest::keyClicks(pDlg->Field(c), apsz[c]);
+        }
+        QTest::mouseClick(pDlg->OkButton(), Qt::LeftButton, Qt::NoModifier,
+                          pDlg->OkButton()->rect().center());
+    });
+    CColorBtnDlg* p = m_pTwo->Swatch(0, 4);
+    QTest::mouseDClick(p, Qt::LeftButton, Qt::NoModifier, p->rect().center());
+    Pump();
+    EXPECT_EQ(Mode().Led[0].Colors[4], 0x3C3228u);
+    EXPECT_NE(Mode().Led[1].Colors[4], 0x3C3228u);
+    EXPECT_NE(Mode().Led[0].dwColorMask & 0x10u, 0u);
+
+    QAccessibleInterface* pAcc =
+        QAccessible::queryAccessibleInterface(m_pTwo->SliderBar(1, CLedMsDlg_2Light::ID_SPEED));
+    ASSERT_NE(pAcc, nullptr);
+    EXPECT_EQ(pAcc->role(), QAccessible::Slider);
+    EXPECT_EQ(pAcc->text(QAccessible::Name).toStdString(), Txt("tc_ms3") + " 2 " + Txt("tc_speed"));
+    pAcc = QAccessible::queryAccessibleInterface(m_pTwo->EffectList(0));
+    ASSERT_NE(pAcc, nullptr);
+    EXPECT_EQ(pAcc->role(), QAccessible::ComboBox);
+    EXPECT_EQ(pAcc->text(QAccessible::Name).toStdString(), Txt("tc_ms3") + " 1");
 }
 
 } // namespace
