@@ -11,5 +11,5 @@ CPanelBase* CreateMouseLightPanel(QWidget* pParent, const CGlobalVar& var) {
     case EMsLightPanel::Sig:
         break;
     }
-    return new CLedMsDlg_8948Sig(pParent);
+    return new CLedMsDlg_8948Sig(pParent, var);
 }

@@ -7,17 +7,10 @@
 #include "panels/LODDlg.h"
 #include "panels/LedMsDlg.h"
 #include "panels/LedMsDlg2Light.h"
+#include "panels/LedMsDlgSig.h"
 #include "panels/PanelBase.h"
 #include "panels/RateDlg.h"
 #include "panels/SysDlg.h"
-
-// Mouse lighting (tab 1), one of three layouts chosen by the mouse description; the one with
-// the extra list still shows only its name.
-class CLedMsDlg_8948Sig : public CPanelBase {
-public:
-    explicit CLedMsDlg_8948Sig(QWidget* pParent)
-        : CPanelBase(pParent, "CLedMsDlg_8948Sig", QSize(245, 260)) {}
-};
 
 // The light panel variant of a mouse: [OPT] MsFw below 256 the standard one, MsFw >> 8 of 3
 // the two-light one, any other the single-light one with its extra list.

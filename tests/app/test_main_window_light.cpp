@@ -11,6 +11,7 @@
 #include "panels/KeyMarkDlg.h"
 #include "panels/LedMsDlg.h"
 #include "panels/LedMsDlg2Light.h"
+#include "panels/LedMsDlgSig.h"
 #include "panels/dialogs/ColorBtnDlg.h"
 #include "panels/dialogs/ColorPanelDlg.h"
 #include "preview/MsPreviewBuilders.h"
@@ -528,6 +529,107 @@ TEST_F(CTwoLightTest, EachLightsControlsEditItsOwnRecord) {
     ASSERT_NE(pAcc, nullptr);
     EXPECT_EQ(pAcc->role(), QAccessible::ComboBox);
     EXPECT_EQ(pAcc->text(QAccessible::Name).toStdString(), Txt("tc_ms3") + " 1");
+}
+
+} // namespace
+
+namespace {
+
+// ---- The single-light layout with the second list and five sliders.
+
+class CSigLightTest : public CMouseLightTest {
+protected:
+    void StartSig() {
+        SetKey("OPT", "MsFw", "0x210");
+        // Effects 4 and 5 with a speed, so that both speed sliders have an effect.
+        SetKey("MS", "LedOpt5", "1,0,0,0,2");
+        SetKey("MS", "LedOpt6", "1,0,0,0,0");
+        SetKey("OPT", "TrayIcon", "2");
+        Load();
+        ASSERT_TRUE(Start());
+        m_pDlg->show();
+        Pump();
+        ASSERT_NE(Session().Current(), nullptr);
+        ASSERT_TRUE(ClickButton(CVelkinDlg::ID_TAB0 + 1));
+        Pump();
+        m_pSig = dynamic_cast<CLedMsDlg_8948Sig*>(m_pDlg->TabPanel(1));
+        ASSERT_NE(m_pSig, nullptr);
+        ASSERT_TRUE(m_pSig->isVisible());
+    }
+    static void ChooseFrom(CComboBtn* pList, const std::string& strText) {
+        ASSERT_NE(pList, nullptr);
+        Click(pList);
+        CMenuExWnd* pMenu = MenuExCurrent();
+        ASSERT_NE(pMenu, nullptr);
+        const std::vector<std::string> v = MenuTexts();
+        const auto it = std::find(v.begin(), v.end(), strText);
+        ASSERT_NE(it, v.end()) << strText << " is not in the menu";
+        const QPoint pt = pMenu->ItemRect(int(it - v.begin())).center();
+        QTest::mouseMove(pMenu, pt);
+        QTest::mousePress(pMenu, Qt::LeftButton, Qt::NoModifier, pt);
+        QTest::mouseRelease(pMenu, Qt::LeftButton, Qt::NoModifier, pt);
+        Pump();
+    }
+    void ChooseSigEffect(int e) {
+        ChooseFrom(m_pSig->EffectList(), Lighting::MouseEffectName(gVar, e));
+    }
+
+    CLedMsDlg_8948Sig* m_pSig = nullptr;
+};
+
+TEST_F(CSigLightTest, EachSpeedSliderStoresForItsEffects) {
+    StartSig();
+    using C = CLedMsDlg_8948Sig;
+    struct {
+        int nEffect;
+        bool bSpeed, bSpeed2, bBrightness;
+        int nSlider, nStep;
+        const char* pszText;
+        int32_t MsLedEffect::*pField;
+    } const kCases[] = {
+        {2, true, false, false, C::ID_SPEED, 3, "6S", &MsLedEffect::nLevel1},
+        {2, true, false, false, C::ID_SPEED, 5, "8S", &MsLedEffect::nLevel1},
+        {3, true, false, false, C::ID_SPEED, 1, "4S", &MsLedEffect::nLevel1},
+        {4, false, true, false, C::ID_SPEED2, 5, "5S", &MsLedEffect::nLevel1},
+        {4, false, true, false, C::ID_SPEED2, 1, "1S", &MsLedEffect::nLevel1},
+        {5, true, false, false, C::ID_SPEED, 4, "7S", &MsLedEffect::nLevel1},
+        {0, false, false, true, C::ID_BRIGHTNESS, 3, "75 %", &MsLedEffect::nLevel2},
+        {0, false, false, true, C::ID_BRIGHTNESS, 1, "25 %", &MsLedEffect::nLevel2},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.nEffect) + "/" + c.pszText);
+        ChooseSigEffect(c.nEffect);
+        ASSERT_EQ(Mode().nLedEffect, c.nEffect) << (m_vSkinned.empty() ? "" : m_vSkinned.back());
+        EXPECT_EQ(m_pSig->SliderBar(C::ID_SPEED)->isVisible(), c.bSpeed);
+        EXPECT_EQ(m_pSig->SliderBar(C::ID_SPEED2)->isVisible(), c.bSpeed2);
+        EXPECT_EQ(m_pSig->SliderBar(C::ID_BRIGHTNESS)->isVisible(), c.bBrightness);
+        DragToStep(m_pSig->SliderBar(c.nSlider), c.nStep);
+        EXPECT_EQ(Mode().Led[c.nEffect].*c.pField, c.nStep);
+        EXPECT_EQ(m_pSig->ValueText(c.nSlider).toStdString(), c.pszText);
+    }
+}
+
+TEST_F(CSigLightTest, SecondListAndValueSlidersPackIntoTheExtraWord) {
+    StartSig();
+    using C = CLedMsDlg_8948Sig;
+    ChooseSigEffect(3);
+    ASSERT_TRUE(m_pSig->ChoiceList()->isVisible());
+    ChooseFrom(m_pSig->ChoiceList(), "3");
+    EXPECT_EQ(Mode().Led[3].dwExtra2 & 0xFFu, 2u);
+    DragToStep(m_pSig->SliderBar(C::ID_VALUE1), 7);
+    DragToStep(m_pSig->SliderBar(C::ID_VALUE2), 4);
+    EXPECT_EQ(Mode().Led[3].dwExtra2, 4u << 16 | 7u << 8 | 2u);
+    EXPECT_EQ(m_pSig->ValueText(C::ID_VALUE1), QStringLiteral("7"));
+    // Seven swatches at most, and effect 3's three colours.
+    int nVisible = 0;
+    for (int i = 0; i < Lighting::kSigSwatches; ++i)
+        nVisible += m_pSig->Swatch(i)->isVisible() ? 1 : 0;
+    EXPECT_EQ(nVisible, 3);
+    EXPECT_EQ(m_pSig->Swatch(Lighting::kSigSwatches), nullptr);
+    // Another effect keeps its own word.
+    ChooseSigEffect(2);
+    EXPECT_EQ(m_pSig->Edit().nValue1, int((Mode().Led[2].dwExtra2 >> 8) & 0xFF));
+    EXPECT_EQ(Mode().Led[3].dwExtra2, 4u << 16 | 7u << 8 | 2u);
 }
 
 } // namespace
