@@ -7,6 +7,8 @@
 #include "panels/PanelBase.h"
 #include "preview/PreviewBlock.h"
 
+class CPngSliderBar;
+
 class CLedDlg : public CPanelBase {
     Q_OBJECT
 public:
@@ -18,6 +20,8 @@ public:
 
 protected:
     void SendPreview(const CPreviewBlock& block);
+    // Shows or hides a slider: its track and its thumb, which is a window of the panel too.
+    static void ShowSlider(CPngSliderBar* pBar, bool bShown);
 
 private:
     PreviewSink m_fnPreview;

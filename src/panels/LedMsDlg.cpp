@@ -152,7 +152,7 @@ void CLedMsDlg_8948Std::BuildControls() {
             return nullptr;
         pBar->setGeometry(QRect(kSliderPos, QSize(kTrackLength, pBar->height())));
         pBar->SpreadMarks();
-        pBar->hide();
+        ShowSlider(pBar, false);
         return pBar;
     };
     m_pSpeed = makeSlider(ID_SPEED, Lighting::MouseSpeedRange(m_var));
@@ -260,13 +260,13 @@ void CLedMsDlg_8948Std::ShowEdit() {
     const bool bBrightness = pEffect && pEffect->bBrightness;
     if (m_pSpeed) {
         m_pSpeed->Slider()->SetValue(m_edit.nSpeed, false);
-        m_pSpeed->setVisible(bSpeed);
+        ShowSlider(m_pSpeed, bSpeed);
         SetAccessibleValue(m_pSpeed, QString::number(m_edit.nSpeed));
     }
     if (m_pBrightness) {
         m_pBrightness->Slider()->SetValue(m_edit.nBrightness, false);
         // The place is the speed slider's when the effect has both.
-        m_pBrightness->setVisible(bBrightness && !bSpeed);
+        ShowSlider(m_pBrightness, bBrightness && !bSpeed);
         SetAccessibleValue(m_pBrightness, Qs(Lighting::BrightnessText(m_edit.nBrightness)));
     }
     if (m_pOption) {

@@ -175,7 +175,7 @@ void CLedMsDlg_2Light::BuildControls() {
                 return nullptr;
             pBar->setGeometry(QRect(QPoint(kLeft, nY), QSize(kTrackLength, pBar->height())));
             pBar->SpreadMarks();
-            pBar->hide();
+            ShowSlider(pBar, false);
             return pBar;
         };
         g.pSpeed = makeSlider(nBase + ID_SPEED, nTop + kSpeedDy, Lighting::MouseSpeedRange(m_var));
@@ -289,12 +289,12 @@ void CLedMsDlg_2Light::ShowGroup(int nLight) {
     }
     if (g.pSpeed) {
         g.pSpeed->Slider()->SetValue(g.edit.nSpeed, false);
-        g.pSpeed->setVisible(pEffect && pEffect->bSpeed);
+        ShowSlider(g.pSpeed, pEffect && pEffect->bSpeed);
         SetAccessibleValue(g.pSpeed, ValueText(nLight, ID_SPEED));
     }
     if (g.pBrightness) {
         g.pBrightness->Slider()->SetValue(g.edit.nBrightness, false);
-        g.pBrightness->setVisible(pEffect && pEffect->bBrightness);
+        ShowSlider(g.pBrightness, pEffect && pEffect->bBrightness);
         SetAccessibleValue(g.pBrightness, ValueText(nLight, ID_BRIGHTNESS));
     }
     if (g.pOption) {

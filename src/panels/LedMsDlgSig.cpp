@@ -183,7 +183,7 @@ void CLedMsDlg_8948Sig::BuildControls() {
         row.pBar->setGeometry(
             QRect(QPoint(kLeft, kFirstSliderTop), QSize(kTrackLength, row.pBar->height())));
         row.pBar->SpreadMarks();
-        row.pBar->hide();
+        ShowSlider(row.pBar, false);
     }
     FillLists();
     NameControls();
@@ -331,7 +331,7 @@ void CLedMsDlg_8948Sig::StackSliders() {
         if (!row.pBar)
             continue;
         const bool bShown = SliderShown(row.nId);
-        row.pBar->setVisible(bShown);
+        ShowSlider(row.pBar, bShown);
         if (!bShown)
             continue;
         row.pBar->move(kLeft, nTop);

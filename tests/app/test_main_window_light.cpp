@@ -209,6 +209,10 @@ TEST_F(CMouseLightTest, ChoosingAnEffectShowsExactlyItsControlsAndStoresIt) {
         EXPECT_EQ(m_pPanel->SliderBar(CPanel::ID_SPEED)->isVisible(), e.bSpeed);
         EXPECT_EQ(m_pPanel->SliderBar(CPanel::ID_BRIGHTNESS)->isVisible(),
                   e.bBrightness && !e.bSpeed);
+        // The thumbs are windows of their own: a hidden track takes its thumb along.
+        EXPECT_EQ(m_pPanel->SliderBar(CPanel::ID_SPEED)->Slider()->isVisible(), e.bSpeed);
+        EXPECT_EQ(m_pPanel->SliderBar(CPanel::ID_BRIGHTNESS)->Slider()->isVisible(),
+                  e.bBrightness && !e.bSpeed);
         EXPECT_EQ(m_pPanel->OptionBox()->isVisible(), e.bOption);
         EXPECT_EQ(m_pPanel->UpButton()->isVisible(), e.bDirection);
         EXPECT_EQ(m_pPanel->DownButton()->isVisible(), e.bDirection);
@@ -603,6 +607,14 @@ TEST_F(CSigLightTest, EachSpeedSliderStoresForItsEffects) {
         EXPECT_EQ(m_pSig->SliderBar(C::ID_SPEED)->isVisible(), c.bSpeed);
         EXPECT_EQ(m_pSig->SliderBar(C::ID_SPEED2)->isVisible(), c.bSpeed2);
         EXPECT_EQ(m_pSig->SliderBar(C::ID_BRIGHTNESS)->isVisible(), c.bBrightness);
+        EXPECT_EQ(m_pSig->SliderBar(C::ID_SPEED2)->Slider()->isVisible(), c.bSpeed2);
+        EXPECT_EQ(m_pSig->SliderBar(C::ID_SPEED)->Slider()->isVisible(), c.bSpeed);
+        // The sliders the effect shows stack up; each thumb stays on its track.
+        CPngSliderBar* pBar = m_pSig->SliderBar(c.nSlider);
+        const QRect rcThumb = pBar->Slider()->geometry();
+        EXPECT_TRUE(rcThumb.center().y() >= pBar->y() &&
+                    rcThumb.center().y() <= pBar->geometry().bottom())
+            << "thumb at " << rcThumb.y() << ", track at " << pBar->y();
         DragToStep(m_pSig->SliderBar(c.nSlider), c.nStep);
         EXPECT_EQ(Mode().Led[c.nEffect].*c.pField, c.nStep);
         EXPECT_EQ(m_pSig->ValueText(c.nSlider).toStdString(), c.pszText);
