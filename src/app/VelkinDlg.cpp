@@ -145,9 +145,10 @@ bool CVelkinDlg::InitDialog() {
         OnConfig();
     // 16. The mode the mouse reported.
     SyncMode();
-    // The light preview of --preview, while the lighting panel has given the picture none.
+    // The light preview of --preview takes the place of the profile's effect, which the
+    // lighting panel gave the picture when it was loaded, until the user changes the lighting.
     CKeyMarkDlg* pPicture = MousePicture();
-    if (m_optPreview && pPicture && !pPicture->Animator().HasBlock())
+    if (m_optPreview && pPicture)
         pPicture->SetPreview(BuildMsEffectPreview(*m_optPreview, gVar.MsFw,
                                                   gVar.Dev.Ms.clrEffectTail,
                                                   std::size(gVar.Dev.Ms.clrEffectTail)));

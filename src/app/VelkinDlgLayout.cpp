@@ -90,6 +90,12 @@ void CVelkinDlg::CreatePanels() {
                 pPicture->Highlight(nButton);
         });
     }
+    // The lighting panel's effect plays on the mouse picture.
+    if (CLedDlg* pLight = PanelAt<CLedDlg>(EPanelSlot::MsLight))
+        pLight->SetPreviewSink([this](const CPreviewBlock& block) {
+            if (CKeyMarkDlg* pPicture = MousePicture())
+                pPicture->SetPreview(block);
+        });
 }
 
 template <typename T> T* CVelkinDlg::PanelAt(EPanelSlot eSlot) const {

@@ -2,14 +2,14 @@
 
 #include "session/Lighting.h"
 
-CPanelBase* CreateMouseLightPanel(QWidget* pParent, int nMsFw) {
-    switch (Lighting::MousePanel(nMsFw)) {
+CPanelBase* CreateMouseLightPanel(QWidget* pParent, const CGlobalVar& var) {
+    switch (Lighting::MousePanel(var.MsFw)) {
     case EMsLightPanel::Std:
-        return new CLedMsDlg_8948Std(pParent);
+        return new CLedMsDlg_8948Std(pParent, var);
     case EMsLightPanel::TwoLight:
-        return new CLedMsDlg_2Light(pParent);
+        return new CLedMsDlg_2Light(pParent, var);
     case EMsLightPanel::Sig:
         break;
     }
-    return new CLedMsDlg_8948Sig(pParent);
+    return new CLedMsDlg_8948Sig(pParent, var);
 }

@@ -1,32 +1,17 @@
 #pragma once
 // The mouse's panels as the main window holds them: the mouse picture (CKeyMarkDlg), the key
-// panel (CKeyMsDlg) and each tab panel in its own file; the light panels still show only
-// their names until they are built.
+// panel (CKeyMsDlg) and each tab panel in its own file.
 #include "panels/DpiDlg.h"
 #include "panels/KeyMarkDlg.h"
 #include "panels/KeyMsDlg.h"
 #include "panels/LODDlg.h"
+#include "panels/LedMsDlg.h"
+#include "panels/LedMsDlg2Light.h"
+#include "panels/LedMsDlgSig.h"
 #include "panels/PanelBase.h"
 #include "panels/RateDlg.h"
 #include "panels/SysDlg.h"
 
-// Mouse lighting (tab 1), one of three layouts chosen by the mouse description.
-class CLedMsDlg_8948Std : public CPanelBase {
-public:
-    explicit CLedMsDlg_8948Std(QWidget* pParent)
-        : CPanelBase(pParent, "CLedMsDlg_8948Std", QSize(245, 220)) {}
-};
-class CLedMsDlg_8948Sig : public CPanelBase {
-public:
-    explicit CLedMsDlg_8948Sig(QWidget* pParent)
-        : CPanelBase(pParent, "CLedMsDlg_8948Sig", QSize(245, 260)) {}
-};
-class CLedMsDlg_2Light : public CPanelBase {
-public:
-    explicit CLedMsDlg_2Light(QWidget* pParent)
-        : CPanelBase(pParent, "CLedMsDlg_2Light", QSize(245, 300)) {}
-};
-
 // The light panel variant of a mouse: [OPT] MsFw below 256 the standard one, MsFw >> 8 of 3
 // the two-light one, any other the single-light one with its extra list.
-CPanelBase* CreateMouseLightPanel(QWidget* pParent, int nMsFw);
+CPanelBase* CreateMouseLightPanel(QWidget* pParent, const CGlobalVar& var);

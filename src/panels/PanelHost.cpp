@@ -23,9 +23,7 @@ const std::vector<CPanelSlotInfo> kTable = {
          return new CSysDlg(pParent, var);
      }},
     {FAMILY_MOUSE, EPanelSlot::MsLight, 1, false, true, true,
-     [](QWidget* pParent, const CGlobalVar& var) {
-         return CreateMouseLightPanel(pParent, var.MsFw);
-     }},
+     [](QWidget* pParent, const CGlobalVar& var) { return CreateMouseLightPanel(pParent, var); }},
     {FAMILY_MOUSE, EPanelSlot::MsRate, 3, false, true, true,
      [](QWidget* pParent, const CGlobalVar& var) -> CPanelBase* {
          return new CRateDlg(pParent, var);

@@ -149,7 +149,10 @@ void FillMouseValues(const CGlobalVar& var, const MsMode& mode, int nEffect, int
     edit.bOption = r.nFlag != 0;
     CopyColours(edit.aColours, r.Colors, kMsSwatches);
     if (MousePanel(var.MsFw) == EMsLightPanel::Sig) {
-        edit.nSpeed2 = r.nLevel1;
+        // A profile that never had effect 4 holds no second speed (0): the slider shows its
+        // nearest position, which the next edit stores, instead of every edit being refused.
+        const CLightRange r2 = MouseSpeed2Range();
+        edit.nSpeed2 = std::clamp(int(r.nLevel1), r2.nMin, r2.nMax);
         edit.nChoice2 = int(r.dwExtra2 & 0xFF);
         edit.nValue1 = int((r.dwExtra2 >> 8) & 0xFF);
         edit.nValue2 = int((r.dwExtra2 >> 16) & 0xFF);

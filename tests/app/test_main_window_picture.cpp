@@ -7,6 +7,10 @@
 
 #include "MainWindowFixture.h"
 #include "panels/KeyMarkDlg.h"
+#include "preview/MsPreviewBuilders.h"
+#include "session/Lighting.h"
+#include "session/MouseKeys.h"
+#include "session/Session.h"
 #include "support/QtPump.h"
 #include "widgets/WndMessage.h"
 
@@ -56,9 +60,20 @@ TEST_F(CMainWindowPictureTest, PictureSitsAtItsPlaceWithTheDemosMarks) {
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(pPic->Mark(i)->IsHovered(), i == 2) << "mark " << i + 1;
     }
-    // The picture has no lights until a lighting panel (or --preview) gives it an effect.
-    EXPECT_FALSE(pPic->Animator().HasBlock());
-    EXPECT_FALSE(pPic->IsAnimating());
+    // The lighting panel gives the picture the profile's effect as it is loaded.
+    EXPECT_TRUE(pPic->Animator().HasBlock());
+    const Profile& pro = *m_pDlg->State().Current();
+    const CMsLightEdit edit = Lighting::MouseEdit(gVar, pro, MouseKeys::EditMode(pro), 0);
+    CMsPreviewChoice choice;
+    choice.nEffect = edit.nEffect;
+    choice.nSpeed = edit.nSpeed;
+    choice.nBrightness = edit.nBrightness;
+    choice.bDown = !edit.bUp;
+    for (int i = 0; i < Lighting::MouseSwatchesShown(gVar, edit.nEffect); ++i)
+        if ((edit.dwSelected >> i) & 1u)
+            choice.vColours.push_back(edit.aColours[i]);
+    EXPECT_EQ(pPic->Animator().Block().Type(),
+              BuildMsEffectPreview(choice, gVar.MsFw, gVar.Dev.Ms.clrEffectTail, 7).Type());
 }
 
 TEST_F(CMainWindowPictureTest, LightMaskOfAnotherSizeEndsStartUp) {

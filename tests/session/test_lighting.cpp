@@ -348,6 +348,24 @@ TEST_F(LightingTest, SigMouseStoresSpeedsByEffectAndPacksItsExtras) {
     EXPECT_EQ(S().SetMouseLight(e, m_ui, 0).eResult, EKeyEdit::Refused);
 }
 
+TEST_F(LightingTest, SigEffect4WithoutAStoredSpeedCanBeChosen) {
+    UseMouse(0x100, 0, 1, 0);
+    m_var.Dev.Ms.Effects[4].bPresent = 1;
+    m_var.Dev.Ms.Effects[4].p0 = 1;
+    // A stored speed the second slider has no position for: 0 (never written) or beyond it.
+    for (int nStored : {0, -3, 9}) {
+        SCOPED_TRACE(nStored);
+        Mode(0).Led[4].nLevel1 = nStored;
+        CMsLightEdit e = Lighting::MouseEdit(m_var, Pro(), 0, 0);
+        Lighting::ChooseMouseEffect(m_var, Pro(), 0, 4, e);
+        EXPECT_EQ(e.nSpeed2, nStored > 6 ? 6 : 1) << "the slider's nearest position";
+        ASSERT_EQ(S().SetMouseLight(e, m_ui, 0).eResult, EKeyEdit::Done) << Told();
+        EXPECT_EQ(Mode(0).nLedEffect, 4);
+        EXPECT_EQ(Mode(0).Led[4].nLevel1, e.nSpeed2);
+        Mode(0).nLedEffect = 0;
+    }
+}
+
 // ---- Keyboard.
 
 TEST_F(LightingTest, KeyboardListsItsEffectsAndThePerKeyOne) {

@@ -21,6 +21,21 @@ QImage GlyphButton(QSize sz, int nState, char cGlyph) {
     return img;
 }
 
+QImage ArrowButton(QSize sz, int nState, bool bUp) {
+    QImage img = Button(sz, nState);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(Qt::NoPen);
+    p.setBrush(nState == 2 ? CurrentPalette().kAccent : CurrentPalette().kText);
+    const double cx = sz.width() / 2.0, cy = sz.height() / 2.0;
+    const double r = sz.height() * 0.28;
+    const double d = bUp ? -1 : 1;
+    const QPointF apt[3] = {QPointF(cx, cy + d * r), QPointF(cx - r, cy - d * r * 0.7),
+                            QPointF(cx + r, cy - d * r * 0.7)};
+    p.drawPolygon(apt, 3);
+    return img;
+}
+
 QImage DeviceIcon(int nSize, char cKind) {
     QImage img(nSize, nSize, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);

@@ -7,6 +7,8 @@
 namespace SkinPainters {
 // A small button carrying a glyph: '+' add, '-' delete.
 QImage GlyphButton(QSize sz, int nState, char cGlyph);
+// A button with an arrow pointing up (bUp) or down: the lighting's direction pair.
+QImage ArrowButton(QSize sz, int nState, bool bUp);
 // A 20 x 20 device icon: 'm' mouse, 'k' keyboard, 'p' pad.
 QImage DeviceIcon(int nSize, char cKind);
 QImage PadPicture(QSize sz);

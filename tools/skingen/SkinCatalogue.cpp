@@ -24,6 +24,10 @@ std::vector<SkinImageSpec> SkinFolderImages() {
     AddStates(v, "button3", [](int s) { return Button(QSize(96, 30), s); });
     AddStates(v, "combo", [](int s) { return Combo(QSize(150, 28), s); });
     AddStates(v, "Check", [](int s) { return Check(17, s); });
+    // The mouse lighting panel: its effect list and the direction pair.
+    AddStates(v, "combo2", [](int s) { return Combo(QSize(149, 21), s); });
+    AddStates(v, "up", [](int s) { return ArrowButton(QSize(29, 20), s, true); });
+    AddStates(v, "down", [](int s) { return ArrowButton(QSize(29, 20), s, false); });
     AddStates(v, "radio", [](int s) { return Radio(15, s); });
     AddStates(v, "exit", [](int s) { return Glyph(26, s, 'x'); });
     AddStates(v, "min", [](int s) { return Glyph(26, s, '-'); });
