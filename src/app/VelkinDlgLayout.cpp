@@ -90,8 +90,9 @@ void CVelkinDlg::CreatePanels() {
                 pPicture->Highlight(nButton);
         });
     }
-    // The lighting panel's effect plays on the mouse picture.
-    if (CLedDlg* pLight = PanelAt<CLedDlg>(EPanelSlot::MsLight))
+    // The lighting panel's effect plays on the mouse picture, where the mouse description
+    // asks for the preview ([MS] ShowEffect).
+    if (CLedDlg* pLight = PanelAt<CLedDlg>(EPanelSlot::MsLight); pLight && gVar.Dev.Ms.ShowEffect)
         pLight->SetPreviewSink([this](const CPreviewBlock& block) {
             if (CKeyMarkDlg* pPicture = MousePicture())
                 pPicture->SetPreview(block);

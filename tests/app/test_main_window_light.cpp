@@ -394,6 +394,19 @@ TEST_F(CMouseLightTest, ThePictureGetsTheEffectsPreview) {
     EXPECT_NE(pPicture->Animator().Block().Get(PreviewField::COLOURS), nBefore);
 }
 
+// A mouse description without ShowEffect has no preview: the picture stays unlit whatever
+// the panel chooses.
+TEST_F(CMouseLightTest, NoPreviewWithoutShowEffect) {
+    SetKey("MS", "ShowEffect", "0");
+    StartOnMouse();
+    CKeyMarkDlg* pPicture = m_pDlg->MousePicture();
+    ASSERT_NE(pPicture, nullptr);
+    for (const CLightEffect& e : Lighting::MouseEffects(gVar)) {
+        ChooseEffect(e.nIndex);
+        EXPECT_FALSE(pPicture->Animator().HasBlock()) << e.strName;
+    }
+}
+
 TEST_F(CMouseLightTest, ApplyNowWritesTheEffectToTheMouse) {
     SetKey("OPT", "ApplyNow", "1");
     StartOnMouse();
