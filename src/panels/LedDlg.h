@@ -7,7 +7,10 @@
 #include "panels/PanelBase.h"
 #include "preview/PreviewBlock.h"
 
+class CGlobalVar;
 class CPngSliderBar;
+class ISessionUi;
+struct CMsLightEdit;
 
 class CLedDlg : public CPanelBase {
     Q_OBJECT
@@ -20,6 +23,12 @@ public:
 
 protected:
     void SendPreview(const CPreviewBlock& block);
+    // The edit's effect as the mouse picture plays it (the selected swatches' colours in
+    // order), handed to the sink.
+    void PreviewEdit(const CGlobalVar& var, const CMsLightEdit& edit);
+    // Stores the edit through the session (the apply it asks for goes out with ApplyNow);
+    // the caller shows the profile again afterwards, also after a refusal.
+    void CommitEdit(const CMsLightEdit& edit, ISessionUi& ui);
     // Shows or hides a slider: its track and its thumb, which is a window of the panel too.
     static void ShowSlider(CPngSliderBar* pBar, bool bShown);
 

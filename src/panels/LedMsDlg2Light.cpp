@@ -10,7 +10,6 @@
 #include "panels/PanelUi.h"
 #include "panels/dialogs/ColorBtnDlg.h"
 #include "platform/WndMessageIds.h"
-#include "preview/MsPreviewBuilders.h"
 #include "session/MouseKeys.h"
 #include "session/Session.h"
 #include "widgets/AccessibleRole.h"
@@ -313,27 +312,12 @@ void CLedMsDlg_2Light::Preview(int nLight) {
     const CGroup& g = Group(nLight);
     if (!EffectOf(nLight))
         return;
-    CMsPreviewChoice choice;
-    choice.nEffect = g.edit.nEffect;
-    choice.nSpeed = g.edit.nSpeed;
-    choice.nBrightness = g.edit.nBrightness;
-    choice.bDown = !g.edit.bUp;
-    const int nShown = Lighting::MouseSwatchesShown(m_var, g.edit.nEffect);
-    for (int i = 0; i < nShown; ++i)
-        if ((g.edit.dwSelected >> i) & 1u)
-            choice.vColours.push_back(g.edit.aColours[i]);
-    SendPreview(BuildMsEffectPreview(choice, m_var.MsFw, m_var.Dev.Ms.clrEffectTail, 7));
+    PreviewEdit(m_var, g.edit);
 }
 
 void CLedMsDlg_2Light::Commit(const CMsLightEdit& edit) {
     m_nPreviewLight = edit.nLight;
-    CSession* pSession = Session();
-    const Profile* pPro = pSession ? pSession->Current() : nullptr;
-    if (pPro) {
-        const CKeyEditResult r = pSession->SetMouseLight(edit, *m_pUi, MouseKeys::EditMode(*pPro));
-        if (r.eResult == EKeyEdit::Done && r.nApplyFlag)
-            pSession->ApplyNow(FAMILY_MOUSE, r.nApplyFlag);
-    }
+    CommitEdit(edit, *m_pUi);
     ShowProfile();
 }
 

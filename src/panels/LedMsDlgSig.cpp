@@ -10,7 +10,6 @@
 #include "panels/PanelUi.h"
 #include "panels/dialogs/ColorBtnDlg.h"
 #include "platform/WndMessageIds.h"
-#include "preview/MsPreviewBuilders.h"
 #include "session/MouseKeys.h"
 #include "session/Session.h"
 #include "widgets/AccessibleRole.h"
@@ -387,26 +386,11 @@ void CLedMsDlg_8948Sig::ShowEdit() {
 void CLedMsDlg_8948Sig::Preview() {
     if (!CurrentEffect())
         return;
-    CMsPreviewChoice choice;
-    choice.nEffect = m_edit.nEffect;
-    choice.nSpeed = m_edit.nSpeed;
-    choice.nBrightness = m_edit.nBrightness;
-    choice.bDown = !m_edit.bUp;
-    const int nShown = Lighting::MouseSwatchesShown(m_var, m_edit.nEffect);
-    for (int i = 0; i < nShown; ++i)
-        if ((m_edit.dwSelected >> i) & 1u)
-            choice.vColours.push_back(m_edit.aColours[i]);
-    SendPreview(BuildMsEffectPreview(choice, m_var.MsFw, m_var.Dev.Ms.clrEffectTail, 7));
+    PreviewEdit(m_var, m_edit);
 }
 
 void CLedMsDlg_8948Sig::Commit(const CMsLightEdit& edit) {
-    CSession* pSession = Session();
-    const Profile* pPro = pSession ? pSession->Current() : nullptr;
-    if (pPro) {
-        const CKeyEditResult r = pSession->SetMouseLight(edit, *m_pUi, MouseKeys::EditMode(*pPro));
-        if (r.eResult == EKeyEdit::Done && r.nApplyFlag)
-            pSession->ApplyNow(FAMILY_MOUSE, r.nApplyFlag);
-    }
+    CommitEdit(edit, *m_pUi);
     ShowProfile();
 }
 
