@@ -11,6 +11,17 @@
 CLedDlg::CLedDlg(QWidget* pParent, const char* pszName, QSize szPanel)
     : CPanelBase(pParent, pszName, szPanel) {}
 
+void CLedDlg::Reload(const Profile& pro) {
+    CPanelBase::Reload(pro);
+    ShowProfile();
+}
+
+void CLedDlg::OnSessionChange(const CSessionChange& change) {
+    CPanelBase::OnSessionChange(change);
+    if (change.eWhat == ESessionChange::Lighting)
+        ShowProfile();
+}
+
 void CLedDlg::SendPreview(const CPreviewBlock& block) {
     if (m_fnPreview)
         m_fnPreview(block);

@@ -20,8 +20,14 @@ public:
     CLedDlg(QWidget* pParent, const char* pszName, QSize szPanel);
 
     void SetPreviewSink(PreviewSink fn) { m_fnPreview = std::move(fn); }
+    // A profile, mode or device change (Reload) and an edit made here or by velkinctl
+    // (ESessionChange::Lighting) both show the profile again.
+    void Reload(const Profile& pro) override;
+    void OnSessionChange(const CSessionChange& change) override;
 
 protected:
+    // Fills the controls from the current profile's lighting.
+    virtual void ShowProfile() = 0;
     void SendPreview(const CPreviewBlock& block);
     // The edit's effect as the mouse picture plays it (the selected swatches' colours in
     // order), handed to the sink.

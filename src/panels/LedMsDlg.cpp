@@ -221,18 +221,6 @@ const CLightEffect* CLedMsDlg_8948Std::CurrentEffect() const {
     return Lighting::FindEffect(m_vEffects, m_edit.nEffect);
 }
 
-void CLedMsDlg_8948Std::Reload(const Profile& pro) {
-    CLedDlg::Reload(pro);
-    ShowProfile();
-}
-
-void CLedMsDlg_8948Std::OnSessionChange(const CSessionChange& change) {
-    CLedDlg::OnSessionChange(change);
-    // An edit here or from velkinctl; profile and mode changes come through Reload.
-    if (change.eWhat == ESessionChange::Lighting)
-        ShowProfile();
-}
-
 void CLedMsDlg_8948Std::ShowProfile() {
     const Profile* pPro = Session() ? Session()->Current() : nullptr;
     if (!pPro)

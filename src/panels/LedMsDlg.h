@@ -41,8 +41,6 @@ public:
     CLedMsDlg_8948Std(QWidget* pParent, const CGlobalVar& var);
     ~CLedMsDlg_8948Std() override;
 
-    void Reload(const Profile& pro) override;
-    void OnSessionChange(const CSessionChange& change) override;
     void Retext() override;
     void ReloadSkin() override;
 
@@ -70,7 +68,7 @@ private:
     void PlaceBackgrounds();
     // The controls show the current mode's lighting (a stored effect the list lacks leaves
     // them as they are).
-    void ShowProfile();
+    void ShowProfile() override;
     // The controls show m_edit.
     void ShowEdit();
     // The user's gesture: the edit goes to the session, then the profile is shown.

@@ -247,17 +247,6 @@ const CLightEffect* CLedMsDlg_2Light::EffectOf(int nLight) const {
     return Lighting::FindEffect(m_vEffects, Group(nLight).edit.nEffect);
 }
 
-void CLedMsDlg_2Light::Reload(const Profile& pro) {
-    CLedDlg::Reload(pro);
-    ShowProfile();
-}
-
-void CLedMsDlg_2Light::OnSessionChange(const CSessionChange& change) {
-    CLedDlg::OnSessionChange(change);
-    if (change.eWhat == ESessionChange::Lighting)
-        ShowProfile();
-}
-
 void CLedMsDlg_2Light::ShowProfile() {
     const Profile* pPro = Session() ? Session()->Current() : nullptr;
     if (!pPro)

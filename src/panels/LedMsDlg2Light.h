@@ -33,8 +33,6 @@ public:
     CLedMsDlg_2Light(QWidget* pParent, const CGlobalVar& var);
     ~CLedMsDlg_2Light() override;
 
-    void Reload(const Profile& pro) override;
-    void OnSessionChange(const CSessionChange& change) override;
     void Retext() override;
     void ReloadSkin() override;
 
@@ -66,7 +64,7 @@ private:
     void FillLists();
     void NameControls();
     void PlaceBackgrounds();
-    void ShowProfile();
+    void ShowProfile() override;
     void ShowGroup(int nLight);
     void Commit(const CMsLightEdit& edit);
     void Preview(int nLight);

@@ -302,17 +302,6 @@ QString CLedMsDlg_8948Sig::ValueText(int nId) const {
     }
 }
 
-void CLedMsDlg_8948Sig::Reload(const Profile& pro) {
-    CLedDlg::Reload(pro);
-    ShowProfile();
-}
-
-void CLedMsDlg_8948Sig::OnSessionChange(const CSessionChange& change) {
-    CLedDlg::OnSessionChange(change);
-    if (change.eWhat == ESessionChange::Lighting)
-        ShowProfile();
-}
-
 void CLedMsDlg_8948Sig::ShowProfile() {
     const Profile* pPro = Session() ? Session()->Current() : nullptr;
     if (!pPro)

@@ -41,8 +41,6 @@ public:
     CLedMsDlg_8948Sig(QWidget* pParent, const CGlobalVar& var);
     ~CLedMsDlg_8948Sig() override;
 
-    void Reload(const Profile& pro) override;
-    void OnSessionChange(const CSessionChange& change) override;
     void Retext() override;
     void ReloadSkin() override;
 
@@ -73,7 +71,7 @@ private:
     void FillLists();
     void NameControls();
     void PlaceBackgrounds();
-    void ShowProfile();
+    void ShowProfile() override;
     void ShowEdit();
     // The sliders the effect shows, stacked from the top of the slider place.
     void StackSliders();
