@@ -7,6 +7,7 @@
 #include <set>
 
 #include "MainWindowFixture.h"
+#include "config/Startup.h"
 #include "device/sim/SimMouse8948.h"
 #include "panels/KeyMarkDlg.h"
 #include "panels/LedMsDlg.h"
@@ -407,6 +408,52 @@ TEST_F(CMouseLightTest, NoPreviewWithoutShowEffect) {
     }
 }
 
+TEST_F(CMouseLightTest, LanguageAndSkinChangesKeepWhatThePanelShows) {
+    StartOnMouse();
+    const int a = FindEffect(3);
+    ASSERT_GE(a, 0);
+    ChooseEffect(a);
+    ChooseColour(2, 1, 2, 3);
+    Click(m_pPanel->Swatch(0)); // deselected
+    const CMsLightEdit before = m_pPanel->Edit();
+    const std::string strEnglish = m_pPanel->EffectList()->Caption();
+
+    // The options dialog's language choice: the other catalogue, then every window retexted.
+    const auto it = std::find_if(gVar.Langs.begin(), gVar.Langs.end(),
+                                 [](const SkinEntry& e) { return e.szFolder == "de"; });
+    ASSERT_NE(it, gVar.Langs.end()) << "the demo ships German texts";
+    gVar.nLangIndex = int(it - gVar.Langs.begin());
+    ASSERT_TRUE(g_Text.Load(TextCataloguePath(gVar)));
+    m_pDlg->RetextAll();
+    Pump();
+    const std::string strGerman = Lighting::MouseEffectName(gVar, a);
+    ASSERT_NE(strGerman, strEnglish);
+    EXPECT_EQ(m_pPanel->EffectList()->Caption(), strGerman);
+    Click(m_pPanel->EffectList());
+    std::vector<std::string> vExpected;
+    for (const CLightEffect& e : Lighting::MouseEffects(gVar))
+        vExpected.push_back(e.strName);
+    EXPECT_EQ(MenuTexts(), vExpected) << "the list is filled again in the new language";
+    DestroyMenuEx();
+    Pump();
+
+    // The other skin: the controls are built again and show the same edit.
+    gVar.nSkinsIndex = 1;
+    m_pDlg->ReloadSkin();
+    Pump();
+    for (int i = 0; i < Lighting::kMsSwatches; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(m_pPanel->Swatch(i)->isVisible(), i < Lighting::MouseSwatchesShown(gVar, a));
+        EXPECT_EQ(m_pPanel->Swatch(i)->IsSelected(), ((before.dwSelected >> i) & 1u) != 0);
+        EXPECT_EQ(m_pPanel->Swatch(i)->Colour(), before.aColours[i]);
+    }
+    EXPECT_EQ(m_pPanel->Edit().nEffect, a);
+    EXPECT_EQ(m_pPanel->EffectList()->Caption(), strGerman);
+    // And it still edits: a click on a swatch after the rebuild reaches the profile.
+    Click(m_pPanel->Swatch(0));
+    EXPECT_EQ(Mode().Led[a].dwColorMask, before.dwSelected | 1u);
+}
+
 TEST_F(CMouseLightTest, ApplyNowWritesTheEffectToTheMouse) {
     SetKey("OPT", "ApplyNow", "1");
     StartOnMouse();
@@ -488,6 +535,28 @@ TEST_F(CTwoLightTest, EachLightKeepsItsEffectInItsHalfOfTheWord) {
         for (int i = 0; i < Lighting::kSigSwatches; ++i)
             nVisible += m_pTwo->Swatch(c.nLight, i)->isVisible() ? 1 : 0;
         EXPECT_EQ(nVisible, nShown);
+    }
+}
+
+TEST_F(CTwoLightTest, ApplyNowWritesEachLightToItsOwnPlace) {
+    SetKey("OPT", "ApplyNow", "1");
+    StartTwoLight();
+    const int nMode = Cur().Ms.nMode;
+    // Light 1's effect code sits in the high nibble of general byte 79, light 2's in byte 45
+    // (effect + 1). Each row chooses one light's effect and expects both places.
+    struct {
+        int nLight, nEffect;
+        int nCode79, nCode45;
+    } const kSteps[] = {{0, 2, 3, -1}, {1, 1, 3, 2}, {0, 0, 1, 2}};
+    for (const auto& c : kSteps) {
+        SCOPED_TRACE(std::to_string(c.nLight) + "/" + std::to_string(c.nEffect));
+        ChooseEffectOf(c.nLight, c.nEffect);
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                const auto& g = Mouse().State().byGeneral[size_t(nMode)];
+                return g[79] >> 4 == c.nCode79 && (c.nCode45 < 0 || g[45] >> 4 == c.nCode45);
+            },
+            5000));
     }
 }
 
@@ -632,6 +701,25 @@ TEST_F(CSigLightTest, EachSpeedSliderStoresForItsEffects) {
         EXPECT_EQ(Mode().Led[c.nEffect].*c.pField, c.nStep);
         EXPECT_EQ(m_pSig->ValueText(c.nSlider).toStdString(), c.pszText);
     }
+}
+
+TEST_F(CSigLightTest, ApplyNowWritesThePackedValuesToTheMouse) {
+    SetKey("OPT", "ApplyNow", "1");
+    StartSig();
+    using C = CLedMsDlg_8948Sig;
+    const int nMode = Cur().Ms.nMode;
+    ChooseSigEffect(3);
+    ChooseFrom(m_pSig->ChoiceList(), "3");
+    DragToStep(m_pSig->SliderBar(C::ID_VALUE1), 7);
+    DragToStep(m_pSig->SliderBar(C::ID_SPEED), 5);
+    // Effect 3 on this controller: code 2 with the second list's choice in the low nibble of
+    // byte 45, its own mode 3, the speed in byte 52 and the first value in byte 77.
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            const auto& g = Mouse().State().byGeneral[size_t(nMode)];
+            return g[45] == 0x22 && g[46] == 3 && g[52] == 5 && g[77] == 7;
+        },
+        5000));
 }
 
 TEST_F(CSigLightTest, SecondListAndValueSlidersPackIntoTheExtraWord) {
