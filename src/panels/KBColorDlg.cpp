@@ -220,7 +220,7 @@ void CKBColorDlg::PaintKey(QPainter& p, int nKey, const QColor& clr, bool bFill)
     if (!key.vPolygon.empty()) {
         QPolygonF poly;
         for (const POINT& pt : key.vPolygon)
-            poly << QPointF(ToPanel(pt)) + QPointF(0.5, 0.5);
+            poly << QPointF(ToPanel(pt));
         path.addPolygon(poly);
         path.closeSubpath();
     } else {
