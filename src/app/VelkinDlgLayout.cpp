@@ -77,10 +77,13 @@ void CVelkinDlg::FinishWindowShape(std::future<QRegion> futShape) {
 
 void CVelkinDlg::CreatePanels() {
     m_pPanels = std::make_unique<CPanelHost>(m_state, this);
-    // The keyboard and pad have no places of their own in the configuration: their pictures
-    // take the mouse picture's place and their light panels the tab bar's.
+    // The pad has no place of its own in the configuration: its picture takes the mouse
+    // picture's place; the keyboard and pad light panels take the tab bar's.
     m_pPanels->Create(
         {QPoint(gVar.ptMsMarkDlg.x, gVar.ptMsMarkDlg.y), m_geo.rcKeyPanel, m_geo.ptTab});
+    // The keyboard picture lies at [KB] rcKB: its key table places the keys in the window.
+    if (CKBColorDlg* pKb = KeyboardPicture())
+        pKb->move(gVar.Dev.Kb.rcKB.left, gVar.Dev.Kb.rcKB.top);
     if (CKeyMsDlg* pKeys = KeyPanel()) {
         // The dialogs that complete a key choice put the window into its modal state.
         pKeys->SetModalSink([this](bool bModal) { SetBusy(bModal); });

@@ -1,23 +1,35 @@
 #pragma once
+// CKBColorDlg: the keyboard picture. In function mode it lights the key under the pointer
+// and reports a clicked key to the main window (WM_KB_KEY_CLICKED), which opens the key's
+// function picker. In colour mode it shows each key's colour of the current colour group and
+// passes clicks and, while the per-key effect is chosen, keys picked by a dragged rectangle
+// (WM_KB_KEYS_SELECTED) on to the keyboard lighting panel. While a key field captures keys,
+// or the light-effect preview reacts to key presses, the window hands those presses here.
+#include <QImage>
+#include <QPoint>
 #include <vector>
 
+#include "config/GlobalVar.h"
 #include "panels/PanelBase.h"
+#include "session/KeyboardPicture.h"
 
-// Keyboard picture: its keys are marked, it picks keys for the function picker and the
-// light panel, and while its light-effect preview reacts it takes the keys pressed.
 class CKBColorDlg : public CPanelBase {
+    Q_OBJECT
 public:
     static constexpr int kKeyMarks = 150;
     enum : int { PICTURE_KEYS = 1, PICTURE_COLOURS = 2 };
+    // Skin images: the keyboard and the window background under the picture.
+    static constexpr const char* kPicture = "keyimg.png";
+    static constexpr const char* kBackground = "main_nr.png";
+    static constexpr const char* kReleaseLog = "OnLButtonUp: m_bSelecting";
 
-    explicit CKBColorDlg(QWidget* pParent)
-        : CPanelBase(pParent, "CKBColorDlg", QSize(380, 380)), m_vMarks(kKeyMarks, false) {}
+    // Reads the skin, the keyboard description and the key table from var, which must
+    // outlive the panel.
+    CKBColorDlg(QWidget* pParent, const CGlobalVar& var);
 
-    void SetPictureMode(int nMode) {
-        m_nMode = nMode;
-        update();
-    }
+    void SetPictureMode(int nMode);
     int PictureMode() const { return m_nMode; }
+    // Marks of keys that have a function of their own (shown in function mode).
     void SetKeyMark(int nKey, bool b) {
         if (nKey >= 0 && nKey < kKeyMarks)
             m_vMarks[static_cast<size_t>(nKey)] = b;
@@ -42,10 +54,52 @@ public:
     const std::vector<int>& CapturedKeys() const { return m_vCaptured; }
     const std::vector<int>& PreviewKeys() const { return m_vPreview; }
 
+    // The key under the pointer, -1 for none.
+    int HoveredKey() const { return m_nHover; }
+    // Whether a rectangle is being dragged.
+    bool IsSelecting() const { return m_bSelecting; }
+    // Where key i lies in the panel (its outline's bounding rectangle); empty past the keys.
+    QRect KeyRect(int nKey) const;
+    // A point of the key table's coordinates in panel pixels, and back.
+    QPoint ToPanel(POINT pt) const;
+    POINT ToKeyTable(QPoint pt) const;
+    // The colour key i shows in colour mode (0x00BBGGRR, 0: none).
+    uint32_t KeyColour(int nKey) const;
+
+    void Reload(const Profile& pro) override;
+    void OnSessionChange(const CSessionChange& change) override;
+    void ReloadSkin() override;
+
+protected:
+    void paintEvent(QPaintEvent* pEvent) override;
+    void mouseMoveEvent(QMouseEvent* pEvent) override;
+    void mousePressEvent(QMouseEvent* pEvent) override;
+    void mouseReleaseEvent(QMouseEvent* pEvent) override;
+    void leaveEvent(QEvent* pEvent) override;
+
 private:
+    void LoadImages();
+    void ShowProfile(const Profile& pro);
+    void SetHover(int nKey);
+    void CancelSelection();
+    void ReportClick(int nKey);
+    void PaintKey(QPainter& p, int nKey, const QColor& clr, bool bFill) const;
+
+    const CGlobalVar& m_var;
     int m_nMode = PICTURE_KEYS;
     std::vector<bool> m_vMarks;
     bool m_bCapturing = false;
     bool m_bReacting = false;
     std::vector<int> m_vCaptured, m_vPreview;
+
+    std::vector<KeyboardPicture::CKeyOutline> m_vKeys;
+    QPoint m_ptOrigin; // the picture's top-left corner in the key table's coordinates
+    QImage m_imgPicture;
+    std::vector<uint32_t> m_vColours; // by key: the current colour group's colours
+    bool m_bPerKey = false;           // the keyboard's current effect is the per-key one
+    int m_nHover = -1;
+    bool m_bPressed = false; // the left button went down on the picture
+    bool m_bSelecting = false;
+    bool m_bMoved = false;
+    QPoint m_ptStart, m_ptCur; // panel pixels
 };

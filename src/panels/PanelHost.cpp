@@ -36,7 +36,10 @@ const std::vector<CPanelSlotInfo> kTable = {
      [](QWidget* pParent, const CGlobalVar& var) -> CPanelBase* {
          return var.Dev.Ms.ShowLOD ? new CLODDlg(pParent, var) : nullptr;
      }},
-    {FAMILY_KEYBOARD, EPanelSlot::KbPicture, -1, true, false, false, &Make<CKBColorDlg>},
+    {FAMILY_KEYBOARD, EPanelSlot::KbPicture, -1, true, false, false,
+     [](QWidget* pParent, const CGlobalVar& var) -> CPanelBase* {
+         return new CKBColorDlg(pParent, var);
+     }},
     {FAMILY_KEYBOARD, EPanelSlot::KbLight, -1, false, true, true, &Make<CLedKbDlg_816Std>},
     {FAMILY_PAD, EPanelSlot::PadPicture, -1, true, false, false, &Make<CPadMarkDlg>},
     {FAMILY_PAD, EPanelSlot::PadLight, -1, false, true, true, &Make<CLedPadDlg_Std>},

@@ -2,6 +2,7 @@
 
 #include "DialogPainters.h"
 #include "KeyDialogPainters.h"
+#include "KeyboardPainter.h"
 #include "PointerPainters.h"
 #include "ShellPainters.h"
 #include "SkinPainters.h"
@@ -69,6 +70,7 @@ std::vector<SkinImageSpec> SkinFolderImages() {
     v.push_back({"ms.png", [] { return DeviceIcon(20, 'm'); }});
     v.push_back({"kb.png", [] { return DeviceIcon(20, 'k'); }});
     v.push_back({"pad.png", [] { return DeviceIcon(20, 'p'); }});
+    v.push_back({"keyimg.png", [] { return KeyboardPicture(CurrentDemoKeyboard()); }});
     v.push_back({"pad_nr.png", [] { return PadPicture(QSize(360, 260)); }});
     v.push_back({"progress_nr.png", [] { return ProgressWindow(QSize(530, 140), false); }});
     v.push_back({"progress_ov.png", [] { return ProgressWindow(QSize(530, 140), true); }});
