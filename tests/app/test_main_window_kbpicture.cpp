@@ -135,8 +135,8 @@ TEST_F(CKbPictureTest, FunctionModeLightsTheKeyUnderThePointerAndReportsClicks) 
         QPoint pt;
         int nKey;
     } const aCases[] = {
-        {At(676, 250), kEnter}, {At(700, 290), kEnter}, {At(677, 290), kBackslash},
-        {At(680, 290), -1},     {At(310, 190), -1}, // between Esc and F1
+        {At(562, 220), kEnter}, {At(575, 243), kEnter}, {At(562, 243), kBackslash},
+        {At(564, 243), -1},     {At(353, 186), -1}, // between Esc and F1
         {Centre(kEsc), kEsc},
     };
     for (const auto& c : aCases) {
@@ -175,9 +175,9 @@ TEST_F(CKbPictureTest, ColourModeRectanglesPickKeysForTheLightPanel) {
         std::vector<int> vSelected;
     } const aCases[] = {
         {"a click", Centre(kQ), Centre(kQ), {kQ}, {}},
-        {"narrower than key 0: a click where released", Centre(kQ), At(356, 260), {kW}, {}},
-        {"touching Esc's lower right corner only", At(309, 209), At(339, 214), {}, {kEsc}},
-        {"three keys of a row", At(411, 274), At(325, 245), {}, {kQ, kW, kE}},
+        {"narrower than key 0: a click where released", Centre(kQ), At(379, 226), {kW}, {}},
+        {"touching Esc's lower right corner only", At(352, 197), At(369, 200), {}, {kEsc}},
+        {"three keys of a row", At(410, 232), At(362, 217), {}, {kQ, kW, kE}},
     };
     for (const auto& c : aCases) {
         m_spy.m_vClicked.clear();
@@ -265,9 +265,9 @@ void CKbPictureTest::CheckKeyColours(bool bFrame) {
     EXPECT_FALSE(Shows(img, QPoint(rcW.center().x(), rcW.top() + 1), Qt::red));
     // The L-shaped Enter is drawn along its outline: the notch left of its lower part stays
     // unpainted, its right edge is painted.
-    EXPECT_FALSE(Shows(img, At(677, 300), Qt::red));
-    EXPECT_TRUE(Shows(img, At(715, 300), Qt::red));
-    EXPECT_TRUE(Shows(img, At(700, 246), Qt::red));
+    EXPECT_FALSE(Shows(img, At(562, 248), Qt::red));
+    EXPECT_TRUE(Shows(img, At(584, 248), Qt::red));
+    EXPECT_TRUE(Shows(img, At(575, 218), Qt::red));
     // Function mode shows no colours.
     PostWndMessage(m_pDlg.get(), WM_KB_PICTURE_MODE, 0, 0);
     Pump();
