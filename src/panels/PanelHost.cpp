@@ -37,7 +37,10 @@ const std::vector<CPanelSlotInfo> kTable = {
          return var.Dev.Ms.ShowLOD ? new CLODDlg(pParent, var) : nullptr;
      }},
     {FAMILY_KEYBOARD, EPanelSlot::KbPicture, -1, true, false, false, &Make<CKBColorDlg>},
-    {FAMILY_KEYBOARD, EPanelSlot::KbLight, -1, false, true, true, &Make<CLedKbDlg_816Std>},
+    {FAMILY_KEYBOARD, EPanelSlot::KbLight, -1, false, true, true,
+     [](QWidget* pParent, const CGlobalVar& var) -> CPanelBase* {
+         return new CLedKbDlg_816Std(pParent, var);
+     }},
     {FAMILY_PAD, EPanelSlot::PadPicture, -1, true, false, false, &Make<CPadMarkDlg>},
     {FAMILY_PAD, EPanelSlot::PadLight, -1, false, true, true, &Make<CLedPadDlg_Std>},
 };
