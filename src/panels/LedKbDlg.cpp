@@ -397,23 +397,24 @@ void CLedKbDlg_816Std::OnPaintColour(intptr_t nWhich, uint32_t dwColour) {
         update();
 }
 
+bool CLedKbDlg_816Std::KeysPaintable() const {
+    // The profile decides, not what the panel last showed: the picture's messages may come
+    // before the panel has seen a change.
+    const Profile* pPro = Session() ? Session()->Current() : nullptr;
+    return pPro && pPro->Kb.nKbLedEffect == Lighting::PerKeyEffect(m_var) &&
+           std::find(m_vGroups.begin(), m_vGroups.end(), int(pPro->Kb.wColorGroup)) !=
+               m_vGroups.end();
+}
+
 void CLedKbDlg_816Std::OnKeyClicked(int nKey) {
     // Clicks count only in per-key colouring, on keys that have a colour of their own.
-    if (!IsPerKey() || !Session() || Lighting::KeyColourSlot(m_var, nKey) < 0)
-        return;
-    const Profile* pPro = Session()->Current();
-    if (!pPro ||
-        std::find(m_vGroups.begin(), m_vGroups.end(), int(pPro->Kb.wColorGroup)) == m_vGroups.end())
+    if (!KeysPaintable() || Lighting::KeyColourSlot(m_var, nKey) < 0)
         return;
     Finish(Session()->ToggleKeyColour(nKey, m_dwBrush, *m_pUi));
 }
 
 void CLedKbDlg_816Std::OnKeysSelected(const int* pKeys, int nCount) {
-    if (!IsPerKey() || !Session() || !pKeys || nCount <= 0)
-        return;
-    const Profile* pPro = Session()->Current();
-    if (!pPro ||
-        std::find(m_vGroups.begin(), m_vGroups.end(), int(pPro->Kb.wColorGroup)) == m_vGroups.end())
+    if (!KeysPaintable() || !pKeys || nCount <= 0)
         return;
     // The picture's keys beyond the keyboard's coloured ones have nothing to paint.
     std::vector<int> vKeys;

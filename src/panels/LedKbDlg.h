@@ -88,6 +88,8 @@ private:
     void ShowProfile() override;
     void ShowEdit();
     bool IsPerKey() const;
+    // The profile is in the per-key effect with a group the keyboard lets the user edit.
+    bool KeysPaintable() const;
     const CLightEffect* CurrentEffect() const;
     // The picture draws key colours while the per-key effect is shown, else it picks keys.
     void SyncPictureMode();
