@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "MainWindowFixture.h"
+#include "config/TextCatalogue.h"
 #include "device/models/Dev816Blocks.h"
 #include "device/sim/SimKb816.h"
 #include "panels/KeyboardPanels.h"
@@ -350,6 +351,38 @@ TEST_F(CKbLightTest, FillSwatchFillsTheGroupOrSetsTheMainColour) {
     PressColour(m_pPanel->BrushSwatch(), 0x405060);
     EXPECT_EQ(Kb().Led[nOther].Colors[0], 0x405060u);
     EXPECT_EQ(std::memcmp(before.Kb.GroupColor, Kb().GroupColor, sizeof(Kb().GroupColor)), 0);
+}
+
+// Another language renames both lists' entries and the controls; another skin rebuilds the
+// controls, which show the stored effect again.
+TEST_F(CKbLightTest, LanguageAndSkinChangesKeepTheEffectShown) {
+    StartOnKeyboard();
+    ChooseEffect(2);
+    const std::string strEnglish = Txt("tc_kb_led3");
+    ASSERT_TRUE(g_Text.Load(m_prog.Path() + "Text/de/text.xml"));
+    ASSERT_NE(Txt("tc_kb_led3"), strEnglish);
+    m_pDlg->RetextAll();
+    Pump();
+    const std::vector<std::string> vEffects = ListMenu(m_pPanel->EffectList());
+    ASSERT_GT(vEffects.size(), 2u);
+    EXPECT_EQ(vEffects[2], Txt("tc_kb_led3"));
+    EXPECT_EQ(ListMenu(m_pPanel->GroupList()).front(), Txt("tc_game_mode1"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(m_pPanel->GroupList())
+                  ->text(QAccessible::Name)
+                  .toStdString(),
+              Txt("tc_kb7"));
+    EXPECT_EQ(m_pPanel->EffectList()->SelectedValue(), 2u);
+
+    gVar.nSkinsIndex = 1; // the light skin
+    m_pDlg->ReloadSkin();
+    Pump();
+    m_pPanel = m_pDlg->KeyboardLight();
+    ASSERT_NE(m_pPanel->EffectList(), nullptr);
+    EXPECT_EQ(m_pPanel->EffectList()->SelectedValue(), 2u);
+    EXPECT_TRUE(m_pPanel->SliderBar(CPanel::ID_SPEED)->isVisible());
+    // The rebuilt list still takes choices.
+    ChooseEffect(4);
+    EXPECT_EQ(Kb().nKbLedEffect, 4);
 }
 
 // With ApplyNow every change reaches the simulated keyboard: the effect in its configuration
