@@ -8,39 +8,25 @@ namespace {
 template <typename T> CPanelBase* Make(QWidget* pParent, const CGlobalVar&) {
     return new T(pParent);
 }
+// A panel that reads the installation's description.
+template <typename T> CPanelBase* MakeWith(QWidget* pParent, const CGlobalVar& var) {
+    return new T(pParent, var);
+}
 
 const std::vector<CPanelSlotInfo> kTable = {
-    {FAMILY_MOUSE, EPanelSlot::MsPicture, -1, true, false, false,
-     [](QWidget* pParent, const CGlobalVar& var) -> CPanelBase* {
-         return new CKeyMarkDlg(pParent, var);
-     }},
-    {FAMILY_MOUSE, EPanelSlot::MsDpi, 0, false, true, true,
-     [](QWidget* pParent, const CGlobalVar& var) -> CPanelBase* {
-         return new CDpiDlg(pParent, var);
-     }},
-    {FAMILY_MOUSE, EPanelSlot::MsSys, 2, false, true, true,
-     [](QWidget* pParent, const CGlobalVar& var) -> CPanelBase* {
-         return new CSysDlg(pParent, var);
-     }},
+    {FAMILY_MOUSE, EPanelSlot::MsPicture, -1, true, false, false, &MakeWith<CKeyMarkDlg>},
+    {FAMILY_MOUSE, EPanelSlot::MsDpi, 0, false, true, true, &MakeWith<CDpiDlg>},
+    {FAMILY_MOUSE, EPanelSlot::MsSys, 2, false, true, true, &MakeWith<CSysDlg>},
     {FAMILY_MOUSE, EPanelSlot::MsLight, 1, false, true, true,
      [](QWidget* pParent, const CGlobalVar& var) { return CreateMouseLightPanel(pParent, var); }},
-    {FAMILY_MOUSE, EPanelSlot::MsRate, 3, false, true, true,
-     [](QWidget* pParent, const CGlobalVar& var) -> CPanelBase* {
-         return new CRateDlg(pParent, var);
-     }},
-    {FAMILY_MOUSE, EPanelSlot::MsKeys, -1, false, true, false,
-     [](QWidget* pParent, const CGlobalVar& var) -> CPanelBase* {
-         return new CKeyMsDlg(pParent, var);
-     }},
+    {FAMILY_MOUSE, EPanelSlot::MsRate, 3, false, true, true, &MakeWith<CRateDlg>},
+    {FAMILY_MOUSE, EPanelSlot::MsKeys, -1, false, true, false, &MakeWith<CKeyMsDlg>},
     {FAMILY_MOUSE, EPanelSlot::MsLod, 4, false, true, true,
      [](QWidget* pParent, const CGlobalVar& var) -> CPanelBase* {
          return var.Dev.Ms.ShowLOD ? new CLODDlg(pParent, var) : nullptr;
      }},
-    {FAMILY_KEYBOARD, EPanelSlot::KbPicture, -1, true, false, false,
-     [](QWidget* pParent, const CGlobalVar& var) -> CPanelBase* {
-         return new CKBColorDlg(pParent, var);
-     }},
-    {FAMILY_KEYBOARD, EPanelSlot::KbLight, -1, false, true, true, &Make<CLedKbDlg_816Std>},
+    {FAMILY_KEYBOARD, EPanelSlot::KbPicture, -1, true, false, false, &MakeWith<CKBColorDlg>},
+    {FAMILY_KEYBOARD, EPanelSlot::KbLight, -1, false, true, true, &MakeWith<CLedKbDlg_816Std>},
     {FAMILY_PAD, EPanelSlot::PadPicture, -1, true, false, false, &Make<CPadMarkDlg>},
     {FAMILY_PAD, EPanelSlot::PadLight, -1, false, true, true, &Make<CLedPadDlg_Std>},
 };

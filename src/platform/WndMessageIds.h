@@ -18,6 +18,7 @@ enum : uint32_t {
     WM_TREE_LBUTTONDOWN = 1428,
     WM_TREE_DELETE = 1429,
     WM_KB_PICTURE_MODE = 1430, // keyboard light panel: wParam 1 colour mode, 0 key mode
+    WM_KB_PAINT_COLOUR = 1479, // brush or fill swatch: wParam = colour, lParam KB_BRUSH/KB_FILL
     WM_KEYSET_SWITCH = 1435,   // KbMonitor thread: wParam = key set 0..2
     WM_PICTURE_BUSY = 1645,    // colour dialogs, apply: wParam 1 busy, 0 idle
     WM_MOUSE_NOTIFY = 2027,    // mouse listener: packed notification report bytes
@@ -25,6 +26,9 @@ enum : uint32_t {
     WM_SLIDER_FINAL = 2048,    // sliders: wParam = value, lParam = slider id
     WM_SLIDER_DRAG = 2049,
 };
+
+// Which swatch of the keyboard light panel WM_KB_PAINT_COLOUR comes from.
+enum : intptr_t { KB_BRUSH = 272, KB_FILL = 273 };
 
 // What the tray icon's message carries in lParam.
 enum : intptr_t { TRAY_DBLCLK = 515, TRAY_RBUTTONUP = 517 };

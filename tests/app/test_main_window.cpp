@@ -13,6 +13,8 @@
 #include "panels/KeyboardPanels.h"
 #include "panels/MousePanels.h"
 #include "panels/PadPanels.h"
+#include "session/Lighting.h"
+#include "session/Session.h"
 #include "storage/MacroStore.h"
 #include "widgets/PngBtn.h"
 #include "widgets/TreeCtrlEx.h"
@@ -421,16 +423,39 @@ TEST_F(CMainWindowTest, KeyboardPictureMessages) {
     Pump();
     EXPECT_EQ(pPic->PictureMode(), CKBColorDlg::PICTURE_COLOURS);
     EXPECT_EQ(pPic->KeyMarkCount(), 0);
-    // In colour mode a clicked key goes to the light panel, as do rectangle selections.
-    PostWndMessage(m_pDlg.get(), WM_KB_KEY_CLICKED, 12, 0);
-    PostWndMessage(m_pDlg.get(), WM_KB_KEYS_SELECTED, 3, 4);
+    // In colour mode a clicked key goes to the light panel, as do rectangle selections: in
+    // the per-key effect they paint the keys with the panel's brush.
+    KbSettings& kb = m_pDlg->State().Current()->Kb;
+    ASSERT_GE(Lighting::PerKeyEffect(gVar), 0);
+    ASSERT_FALSE(Lighting::ColourGroups(gVar).empty());
+    kb.nKbLedEffect = Lighting::PerKeyEffect(gVar);
+    kb.wColorGroup = uint16_t(Lighting::ColourGroups(gVar)[0]);
+    std::vector<int> vKeys;
+    for (int k = 0; k < Lighting::PerKeyCount(gVar) && vKeys.size() < 3; ++k)
+        if (Lighting::KeyColourSlot(gVar, k) >= 0)
+            vKeys.push_back(k);
+    ASSERT_EQ(vKeys.size(), 3u);
+    const auto colour = [&](int nKey) {
+        return kb.GroupColor[kb.wColorGroup][Lighting::KeyColourSlot(gVar, nKey)];
+    };
+    for (int k : vKeys)
+        kb.GroupColor[kb.wColorGroup][Lighting::KeyColourSlot(gVar, k)] = 0;
+    const uint32_t dwBrush = m_pDlg->KeyboardLight()->BrushColour();
+    ASSERT_NE(dwBrush, 0u);
+    const int aRect[] = {vKeys[1], vKeys[2]};
+    PostWndMessage(m_pDlg.get(), WM_KB_KEY_CLICKED, uintptr_t(vKeys[0]), 0);
+    PostWndMessage(m_pDlg.get(), WM_KB_KEYS_SELECTED, 2, reinterpret_cast<intptr_t>(aRect));
     Pump();
-    ASSERT_EQ(m_pDlg->KeyboardLight()->PictureMessages().size(), 2u);
-    EXPECT_EQ(m_pDlg->KeyboardLight()->PictureMessages()[0].wParam, 12u);
-    EXPECT_EQ(m_pDlg->KeyboardLight()->PictureMessages()[1].lParam, 4);
+    for (int k : vKeys) {
+        EXPECT_EQ(colour(k), dwBrush) << "key " << k;
+    }
     PostWndMessage(m_pDlg.get(), WM_KB_PICTURE_MODE, 0, 0);
     Pump();
     EXPECT_EQ(pPic->PictureMode(), CKBColorDlg::PICTURE_KEYS);
+    // In key mode a click is for the function picker, not for the colours.
+    PostWndMessage(m_pDlg.get(), WM_KB_KEY_CLICKED, uintptr_t(vKeys[0]), 0);
+    Pump();
+    EXPECT_EQ(colour(vKeys[0]), dwBrush);
     // Busy follows the picture of the family shown.
     PostWndMessage(m_pDlg.get(), WM_PICTURE_BUSY, 1, 0);
     Pump();

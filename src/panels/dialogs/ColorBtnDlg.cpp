@@ -139,7 +139,10 @@ void CColorBtnDlg::OpenDialog() {
     if (!pSelf || !dwChosen)
         return;
     SetColour(*dwChosen);
-    PostWndMessage(parentWidget(), WM_SWATCH_COLOUR, m_dwColour, m_nIndex);
+    if (m_nColourMsg != 0)
+        PostWndMessage(parentWidget(), m_nColourMsg, m_dwColour, m_lColourParam);
+    else
+        PostWndMessage(parentWidget(), WM_SWATCH_COLOUR, m_dwColour, m_nIndex);
 }
 
 std::optional<uint32_t> CColorBtnDlg::RunDialog() {

@@ -35,6 +35,12 @@ public:
     void SetDialogKind(int nKind) { m_nDialogKind = nKind; }
     int DialogKind() const { return m_nDialogKind; }
     void SetBusyWindow(QObject* pWindow) { m_pBusy = pWindow; }
+    // A chosen colour is reported with this message and lParam instead of WM_SWATCH_COLOUR
+    // and the index (swatches that are not one of a row, such as a paint brush).
+    void SetColourMessage(uint32_t nMsg, intptr_t lParam) {
+        m_nColourMsg = nMsg;
+        m_lColourParam = lParam;
+    }
     // The name screen readers read instead of "Colour N"; the colour is then its description.
     void SetCaption(const std::string& strCaption);
 
@@ -57,6 +63,8 @@ private:
     int m_nOpenMode = OPEN_NEVER;
     int m_nDialogKind = DIALOG_PANEL;
     QPointer<QObject> m_pBusy;
+    uint32_t m_nColourMsg = 0; // 0: WM_SWATCH_COLOUR with the index
+    intptr_t m_lColourParam = 0;
     std::string m_strCaption;
     // A left press on the swatch that did not open a dialog: its release is a click.
     bool m_bPressed = false;
