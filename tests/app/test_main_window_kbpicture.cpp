@@ -165,8 +165,20 @@ TEST_F(CKbPictureTest, ColourModeRectanglesPickKeysForTheLightPanel) {
     ASSERT_GE(nPerKey, 0);
     ChooseEffect(nPerKey);
     ColourMode();
-    // The window passes each of the picture's messages on to the keyboard lighting panel.
-    const auto PanelGot = [&] { return m_pDlg->KeyboardLight()->PictureMessages().size(); };
+    // The window passes each of the picture's messages on to the keyboard lighting panel,
+    // which colours the keys in the profile: a click toggles a key, a rectangle paints with
+    // the brush.
+    const auto KeyColours = [&] {
+        const Profile& pro = *m_pDlg->State().Current();
+        std::vector<uint32_t> v;
+        for (int i = 0; i < Lighting::PerKeyCount(gVar); ++i) {
+            const int nSlot = Lighting::KeyColourSlot(gVar, i);
+            v.push_back(nSlot < 0 ? 0u : pro.Kb.GroupColor[pro.Kb.wColorGroup][nSlot]);
+        }
+        return v;
+    };
+    const uint32_t dwBrush = m_pDlg->KeyboardLight()->BrushColour();
+    ASSERT_NE(dwBrush, 0u) << "the brush starts with a colour";
 
     struct {
         const char* pszWhat;
@@ -182,7 +194,12 @@ TEST_F(CKbPictureTest, ColourModeRectanglesPickKeysForTheLightPanel) {
     for (const auto& c : aCases) {
         m_spy.m_vClicked.clear();
         m_spy.m_vSelected.clear();
-        const size_t nLogs = ReleaseLogs(), nGot = PanelGot();
+        const size_t nLogs = ReleaseLogs();
+        std::vector<uint32_t> vExpected = KeyColours();
+        for (int nKey : c.vClicked)
+            vExpected[size_t(nKey)] = vExpected[size_t(nKey)] ? 0u : dwBrush;
+        for (int nKey : c.vSelected)
+            vExpected[size_t(nKey)] = dwBrush;
         if (c.ptFrom == c.ptTo)
             Click(c.ptFrom);
         else
@@ -193,11 +210,7 @@ TEST_F(CKbPictureTest, ColourModeRectanglesPickKeysForTheLightPanel) {
             EXPECT_EQ(m_spy.m_vSelected[0], c.vSelected) << c.pszWhat;
         }
         EXPECT_EQ(ReleaseLogs(), nLogs + 1) << c.pszWhat;
-        ASSERT_EQ(PanelGot(), nGot + 1) << c.pszWhat;
-        const CLedKbDlg_816Std::Msg& msg = m_pDlg->KeyboardLight()->PictureMessages().back();
-        EXPECT_EQ(msg.nMsg, c.vSelected.empty() ? WM_KB_KEY_CLICKED : WM_KB_KEYS_SELECTED);
-        EXPECT_EQ(msg.wParam, c.vSelected.empty() ? uintptr_t(c.vClicked[0]) : c.vSelected.size())
-            << c.pszWhat;
+        EXPECT_EQ(KeyColours(), vExpected) << c.pszWhat;
         EXPECT_FALSE(m_pPic->IsSelecting());
     }
 
@@ -206,7 +219,8 @@ TEST_F(CKbPictureTest, ColourModeRectanglesPickKeysForTheLightPanel) {
     for (bool bBack : {false, true}) {
         m_spy.m_vClicked.clear();
         m_spy.m_vSelected.clear();
-        const size_t nLogs = ReleaseLogs(), nGot = PanelGot();
+        const size_t nLogs = ReleaseLogs();
+        const std::vector<uint32_t> vBefore = KeyColours();
         QTest::mouseMove(m_pPic, Centre(kQ));
         QTest::mousePress(m_pPic, Qt::LeftButton, Qt::NoModifier, Centre(kQ));
         QTest::mouseMove(m_pPic, Centre(kE));
@@ -220,7 +234,7 @@ TEST_F(CKbPictureTest, ColourModeRectanglesPickKeysForTheLightPanel) {
         EXPECT_TRUE(m_spy.m_vClicked.empty()) << bBack;
         EXPECT_TRUE(m_spy.m_vSelected.empty()) << bBack;
         EXPECT_EQ(ReleaseLogs(), nLogs) << bBack;
-        EXPECT_EQ(PanelGot(), nGot) << bBack;
+        EXPECT_EQ(KeyColours(), vBefore) << bBack;
     }
 
     // Under another effect a drag is no selection but a click where released.
