@@ -48,6 +48,8 @@ const char* AppOptionsHelp() {
            "  --simulate[=FILE]         simulated devices instead of the attached ones; FILE\n"
            "                            (JSON) changes what is attached. velkinctl sim-control\n"
            "                            handles them while the program runs\n"
+           "  --hidden                  start with the window hidden behind its tray icon\n"
+           "                            (where the desktop has a tray)\n"
            "  --quit-after-first-paint  end with status 0 once the main window has painted\n"
            "  --preview=SPEC            play a light preview on the mouse picture until the\n"
            "                            lighting panel gives one; SPEC: EFFECT[,speed=1..3]\n"
@@ -73,6 +75,8 @@ bool ParseAppOptions(int argc, char** argv, CAppOptions& opt, std::string& strEr
                 strError = "--simulate= needs a file name";
                 return false;
             }
+        } else if (std::strcmp(psz, "--hidden") == 0) {
+            opt.bStartHidden = true;
         } else if (std::strcmp(psz, "--quit-after-first-paint") == 0) {
             opt.bQuitAfterFirstPaint = true;
         } else if (std::strncmp(psz, "--preview=", 10) == 0) {
@@ -196,6 +200,7 @@ int CVelkinApp::Run() {
         CVelkinDlg dlg;
         dlg.SetSimSession(m_pSim.get());
         dlg.SetQuitAfterFirstPaint(m_opt.bQuitAfterFirstPaint);
+        dlg.SetStartHidden(m_opt.bStartHidden);
         dlg.SetStartPreview(m_opt.optPreview);
         m_pInstance->SetWindowId(static_cast<quint64>(dlg.winId()));
         m_pInstance->SetHandler([&dlg](uint32_t nMsg, uintptr_t wParam, intptr_t lParam) {

@@ -20,6 +20,7 @@ struct CAppOptions {
     std::string strSimFile;            // the FILE of --simulate=FILE
     bool bQuitAfterFirstPaint = false; // --quit-after-first-paint (start-up benchmark)
     bool bWidgetGallery = false;       // --widget-gallery [--grab FILE.png]
+    bool bStartHidden = false;         // --hidden: start in the tray (login autostart)
     std::optional<CMsPreviewChoice> optPreview; // --preview=SPEC
 };
 

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <cerrno>
 
+#include "app/AccessFix.h"
 #include "app/dialogs/ProgressChannel.h"
 #include "app/dialogs/SoundPlayer.h"
 #include "app/presence/DevicePresence.h"
@@ -23,6 +24,7 @@
 #include "config/PngCheck.h"
 #include "config/TextCatalogue.h"
 #include "device/hid/CurLevels.h"
+#include "device/hid/HidAccess.h"
 #include "device/models/ModelFactory.h"
 #include "panels/KeyMarkDlg.h"
 #include "panels/NotifyDlg.h"
@@ -91,8 +93,13 @@ bool CVelkinDlg::InitDialog() {
         return false;
     }
     m_pProfiles = std::make_unique<CProfileOps>(m_state, *this);
-    // 6. Discovery.
-    if (!FindDevices() && gVar.Suwnd == 0) {
+    // 6. Discovery. A device that is attached but refused to open is explained first, and
+    // once its rule is installed it is looked for again.
+    ClearHidAccessDenials();
+    bool bFound = FindDevices();
+    if (OfferHidAccessFix(this))
+        bFound = FindDevices() || bFound;
+    if (!bFound && gVar.Suwnd == 0) {
         SkinnedBox(CMsgDlg::MODE_INFO, Txt("tc_msg13"));
         EndDialog(0);
         return false;
@@ -128,7 +135,9 @@ bool CVelkinDlg::InitDialog() {
     StartPresence();
     // 14. Tray icon. A tray start without an icon would leave nothing to open the window
     // with: it starts shown instead.
-    if (gVar.TrayIcon == 1 || gVar.TrayIcon == 3) {
+    if (m_bStartHidden)
+        m_bWindowShown = false;
+    if (gVar.TrayIcon == 1 || gVar.TrayIcon == 3 || m_bStartHidden) {
         CreateTray();
         if (!m_pTray && !m_bWindowShown) {
             LogPrint("No tray icon to open the window from: it starts shown");

@@ -94,6 +94,9 @@ public:
     void SetSimSession(CSimSession* pSim) { m_pSim = pSim; }
     void SetSoundPlayer(ISoundPlayer* pSound) { m_pSoundOverride = pSound; }
     void SetQuitAfterFirstPaint(bool b) { m_bQuitAfterFirstPaint = b; }
+    // Start with the window hidden behind a tray icon (the login autostart), whatever the
+    // installation's TrayIcon says; where there is no tray the window shows.
+    void SetStartHidden(bool b) { m_bStartHidden = b; }
     // A light preview for the mouse picture to play from start-up until the lighting panel
     // gives it one (--preview).
     void SetStartPreview(std::optional<CMsPreviewChoice> optChoice) {
@@ -265,6 +268,7 @@ private:
     bool m_bEnded = false;
     bool m_bDestroyed = false;
     bool m_bQuitAfterFirstPaint = false;
+    bool m_bStartHidden = false;
     std::optional<CMsPreviewChoice> m_optPreview;
     bool m_bPainted = false;
     int m_nEndCode = 0;

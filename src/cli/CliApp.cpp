@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "cli/Completion.h"
 #include "cli/DeviceSession.h"
 #include "cli/LightCommands.h"
 
@@ -85,6 +86,7 @@ void BuildCliApp(CLI::App& app, CCliContext& ctx) {
     RegisterApplyCommands(app, ctx);
     RegisterSimStateCommand(app, ctx); // after --simulate, which its option needs
     RegisterSimControlCommand(app);
+    RegisterCompletionCommand(app);
 }
 
 int RunCliCommandLine(CCliContext& ctx) {
@@ -92,6 +94,14 @@ int RunCliCommandLine(CCliContext& ctx) {
     BuildCliApp(app, ctx);
     if (ctx.pHost)
         RefuseOwnCommands(app);
+    // The shells' completion scripts ask here; the words may be anything, so they are not
+    // parsed as a command line.
+    if (!ctx.pHost && !ctx.vArgs.empty() && ctx.vArgs.front() == "__complete") {
+        const std::vector<std::string> vWords(ctx.vArgs.begin() + 1, ctx.vArgs.end());
+        for (const std::string& s : CompleteCommandLine(app, ctx, vWords))
+            std::fprintf(CliOut(), "%s\n", s.c_str());
+        return 0;
+    }
     std::vector<const char*> vArgv{"velkinctl"};
     for (const std::string& str : ctx.vArgs)
         vArgv.push_back(str.c_str());

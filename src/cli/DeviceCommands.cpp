@@ -8,12 +8,14 @@
 #include "cli/CliContext.h"
 #include "cli/CliSession.h"
 #include "cli/DeviceSession.h"
+#include "cli/UdevInstall.h"
 #include "config/GlobalVar.h"
 #include "device/hid/CurLevels.h"
 #include "device/hid/Drv816.h"
 #include "device/hid/Drv8948.h"
 #include "device/hid/Drv901.h"
 #include "device/hid/DrvPad.h"
+#include "device/hid/HidAccess.h"
 #include "device/hid/HidBackend.h"
 #include "device/hid/HidTrace.h"
 #include "device/hid/KbMonitorDevice.h"
@@ -27,6 +29,8 @@ struct CDeviceOptions {
     bool bSimulate = false;
     std::string strSimFile;
     std::string strTrace;
+    bool bInstallRules = false;
+    CUdevInstallOptions install;
 };
 
 // Writes one JSON object per report to the trace file.
@@ -145,6 +149,7 @@ void RunDevices(CCliContext& ctx) {
         return;
     }
     PrepareDevices(ctx);
+    ClearHidAccessDenials();
     CGlobalVar& var = gVar;
     nlohmann::json jDevices = nlohmann::json::array();
     if (var.MsFw != 0) {
@@ -173,10 +178,22 @@ void RunDevices(CCliContext& ctx) {
         CDrvPad drv(var);
         jDevices.push_back(FamilyJson("pad", drv, var.Dev.Pad.VID, var.Dev.Pad.PID));
     }
+    // A device that is attached but refused to open looks absent above; the user is told
+    // why and what fixes it.
+    const std::vector<CHidAccessDenial> vDenied = HidAccessDenials();
+    nlohmann::json jDenied = nlohmann::json::array();
+    for (const CHidAccessDenial& d : vDenied)
+        jDenied.push_back({{"node", d.strNode},
+                           {"vid", Hex4(d.wVid)},
+                           {"pid", Hex4(d.wPid)},
+                           {"product", d.strProduct}});
     nlohmann::json j = {{"backend", GetHidBackend().Name()},
                         {"devices", jDevices},
+                        {"noAccess", jDenied},
                         {"messages", ctx.MessagesJson()}};
     PrintJson(j);
+    if (!vDenied.empty())
+        std::fprintf(CliErr(), "velkinctl: %s", HidAccessAdvice(vDenied).c_str());
     ReleaseDevices();
 }
 
@@ -249,10 +266,23 @@ void RegisterDeviceCommands(CLI::App& app, CCliContext& ctx) {
 
     app.add_subcommand("devices", "look for every configured device and print what was found")
         ->callback([&ctx] { RunDevices(ctx); });
-    app.add_subcommand("udev-rules",
-                       "print a udev rule giving the logged-in user access to the devices")
-        ->callback([&ctx] {
-            ctx.LoadInstallation();
-            std::fputs(MakeUdevRules(ConfiguredUsbIds(gVar)).c_str(), CliOut());
-        });
+    CLI::App* pRules = app.add_subcommand(
+        "udev-rules", "print a udev rule giving the logged-in user access to the devices");
+    pRules->add_flag("--install", g_opt.bInstallRules,
+                     "install the rule and reload udev, through pkexec or sudo when needed");
+    pRules->add_option("--rules-file", g_opt.install.strRulesFile,
+                       std::string("where --install puts the rule (default ") + kUdevRuleFile +
+                           ")");
+    pRules->add_option("--via", g_opt.install.strVia, "how --install becomes root")
+        ->check(CLI::IsMember({"pkexec", "sudo"}));
+    pRules->callback([&ctx] {
+        ctx.LoadInstallation();
+        const std::string strRules = MakeUdevRules(ConfiguredUsbIds(gVar));
+        if (!g_opt.bInstallRules) {
+            std::fputs(strRules.c_str(), CliOut());
+            return;
+        }
+        if (const int nStatus = InstallUdevRules(strRules, g_opt.install); nStatus != 0)
+            throw CCliExit{nStatus};
+    });
 }

@@ -92,4 +92,20 @@ TEST_F(CDeviceCommandsTest, UdevRulesNameTheConfiguredDevices) {
             << psz;
 }
 
+// --install writes what udev-rules prints; a file outside udev's folders is written without
+// root and without reloading udev, and the user is told it is not used there.
+TEST_F(CDeviceCommandsTest, UdevRulesInstallWritesThePrintedRule) {
+    const std::string strPrinted = Run("udev-rules").strOut;
+    const std::string strFile = m_data.Path() + "rules/70-velkin.rules";
+    m_data.Write("rules/old.txt", "");
+    CRunResult r = Run("udev-rules --install --rules-file " + strFile);
+    ASSERT_EQ(r.nStatus, 0) << r.strOut;
+    EXPECT_EQ(m_data.Read("rules/70-velkin.rules"), strPrinted);
+    EXPECT_NE(r.strOut.find("not used until it is copied"), std::string::npos) << r.strOut;
+    EXPECT_EQ(r.strOut.find("running:"), std::string::npos) << r.strOut; // no udevadm, no root
+
+    // Only the two known ways to become root are run.
+    EXPECT_EQ(Run("udev-rules --install --via sh --rules-file " + strFile).nStatus, 2);
+}
+
 } // namespace

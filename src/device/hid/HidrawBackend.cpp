@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "config/Log.h"
+#include "device/hid/HidAccess.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -192,17 +193,21 @@ HidHandle CHidrawBackend::Open(const CHidDeviceEntry& dev, size_t nCollection, u
     }
     if (fd < 0) {
         int nErr = errno;
-        if (nErr == EACCES)
+        if (nErr == EACCES) {
+            NoteHidAccessDenied({dev.strNode, dev.wVid, dev.wPid, dev.strProduct});
             LogPrint("hidraw: no permission to open %s; install the udev rule that "
                      "`velkinctl udev-rules` prints (e.g. into /etc/udev/rules.d/"
                      "70-velkin.rules), then run `udevadm control --reload` and replug "
                      "the device",
                      dev.strNode.c_str());
-        else
+        } else {
             LogPrint("hidraw: open %s failed, errno=%d", dev.strNode.c_str(), nErr);
+        }
         HidSetLastError(nErr);
         return nullptr;
     }
+    // The rule may have been installed meanwhile: a node that opens is no longer a problem.
+    ForgetHidAccessDenied(dev.strNode);
     int fdWake = m_sys.EventFd();
     if (fdWake < 0) {
         int nErr = errno;

@@ -1,6 +1,6 @@
 // The hidraw back-end through its system-call seam, with recorded descriptors and replies:
 // enumeration, collection matching, feature ioctls, filtered input reads, cancel, unplug
-// and the EACCES retry.
+// the EACCES retry and the explanation of a device that stays closed.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -19,6 +19,7 @@
 #include "DrvFixture.h"
 #include "device/hid/CurLevels.h"
 #include "device/hid/Drv8948.h"
+#include "device/hid/HidAccess.h"
 #include "device/hid/HidrawBackend.h"
 #include "device/sim/SimDescriptors.h"
 
@@ -371,6 +372,38 @@ TEST_F(CHidrawTest, AccessDeniedIsRetriedBriefly) {
     EXPECT_FALSE(OpenMouse(FeatureLenFilter(6)));
     EXPECT_EQ(opensOfMouse(), nOpens + 1); // no retry for other errors
     EXPECT_EQ(m_clock.Sleeps().size(), nSleeps);
+}
+
+// A device whose node refuses for good is explained, not reported absent: the user reads
+// which device, why, and the three steps; other failures and a node that opens are not.
+TEST_F(CHidrawTest, AttachedButUnopenableDeviceIsExplained) {
+    ClearHidAccessDenials();
+    m_sys.setNoAccess.insert("/dev/hidraw0");
+    EXPECT_FALSE(OpenMouse(FeatureLenFilter(6)));
+    EXPECT_FALSE(OpenMouse(FeatureLenFilter(520))); // a second collection of the same node
+    std::vector<CHidAccessDenial> v = HidAccessDenials();
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0].strNode, "/dev/hidraw0");
+    EXPECT_EQ(v[0].wVid, 0x258A);
+    EXPECT_EQ(v[0].wPid, 0x1007);
+    const std::string strAdvice = HidAccessAdvice(v);
+    for (const char* psz : {"/dev/hidraw0 (258a:1007 Gaming Mouse): permission denied",
+                            "velkinctl udev-rules --install", kUdevRuleFile,
+                            "udevadm control --reload", "plug it in again"})
+        EXPECT_NE(strAdvice.find(psz), std::string::npos) << psz << " in\n" << strAdvice;
+
+    // The rule arrived and the device was plugged in again: nothing is left to explain.
+    m_sys.setNoAccess.clear();
+    EXPECT_TRUE(OpenMouse(FeatureLenFilter(6)));
+    EXPECT_TRUE(HidAccessDenials().empty());
+    EXPECT_EQ(HidAccessAdvice(HidAccessDenials()), "");
+
+    // A node that went away or fails otherwise is no access problem.
+    m_sys.mapOpenErrors["/dev/hidraw0"] = {ENOENT};
+    EXPECT_FALSE(OpenMouse(FeatureLenFilter(6)));
+    m_sys.mapOpenErrors["/dev/hidraw0"] = {EBUSY};
+    EXPECT_FALSE(OpenMouse(FeatureLenFilter(6)));
+    EXPECT_TRUE(HidAccessDenials().empty());
 }
 
 TEST_F(CHidrawTest, MouseDiscoveryOverHidraw) {

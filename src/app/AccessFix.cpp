@@ -1,0 +1,49 @@
+#include "app/AccessFix.h"
+
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QString>
+
+#include "config/GlobalVar.h"
+#include "config/Log.h"
+#include "device/hid/HidAccess.h"
+
+bool OfferHidAccessFix(QWidget* pParent) {
+    const std::vector<CHidAccessDenial> vDenied = HidAccessDenials();
+    if (vDenied.empty())
+        return false;
+    const std::string strAdvice = HidAccessAdvice(vDenied);
+    LogPrint("%s", strAdvice.c_str());
+    QMessageBox box(QMessageBox::Warning, QString::fromStdString(gVar.pszTitle),
+                    QString::fromStdString(strAdvice), QMessageBox::NoButton, pParent);
+    box.setInformativeText(QStringLiteral("Install the rule now? You will be asked for the "
+                                          "administrator's password."));
+    QPushButton* pInstall =
+        box.addButton(QStringLiteral("Install the rule"), QMessageBox::AcceptRole);
+    box.addButton(QMessageBox::Close);
+    box.setDefaultButton(pInstall);
+    box.exec();
+    if (box.clickedButton() != static_cast<QAbstractButton*>(pInstall))
+        return false;
+
+    // velkinctl lies beside the program in every installation.
+    QProcess proc;
+    proc.setProcessChannelMode(QProcess::MergedChannels);
+    proc.start(QString::fromStdString(gVar.szProgramDir + "velkinctl"),
+               {QStringLiteral("udev-rules"), QStringLiteral("--install"), QStringLiteral("--via"),
+                QStringLiteral("pkexec")});
+    const bool bEnded = proc.waitForStarted() && proc.waitForFinished(-1);
+    const QString strOutput = QString::fromLocal8Bit(proc.readAll()).trimmed();
+    if (bEnded && proc.exitStatus() == QProcess::NormalExit && proc.exitCode() == 0) {
+        ClearHidAccessDenials();
+        QMessageBox::information(pParent, QString::fromStdString(gVar.pszTitle),
+                                 QStringLiteral("The rule is installed. If the device is still "
+                                                "not found, unplug it and plug it in again."));
+        return true;
+    }
+    QMessageBox::warning(pParent, QString::fromStdString(gVar.pszTitle),
+                         QStringLiteral("The rule could not be installed:\n") +
+                             (strOutput.isEmpty() ? proc.errorString() : strOutput));
+    return false;
+}
