@@ -7,6 +7,7 @@
 void CPreviewCanvas::Set(int nWidth, int nHeight, const uint8_t* pWeights, const uint8_t* pRgb) {
     m_vSpans.clear();
     m_vLit.clear();
+    m_vGroup.clear();
     m_box = CBox();
     if (nWidth <= 0 || nHeight <= 0 || !pWeights || !pRgb) {
         m_nWidth = m_nHeight = 0;
@@ -43,6 +44,47 @@ void CPreviewCanvas::Set(int nWidth, int nHeight, const uint8_t* pWeights, const
     }
     if (m_vLit.empty())
         m_box = CBox();
+}
+
+namespace {
+uint32_t Blend(uint32_t w, uint32_t nPart, uint32_t nLight) {
+    return (w * nLight + nPart) / 255;
+}
+} // namespace
+
+void CPreviewCanvas::SetGroups(const std::function<int(int x, int y)>& fnGroup) {
+    m_vGroup.assign(m_vLit.size(), -1);
+    for (const CSpan& span : m_vSpans)
+        for (int i = 0; i < span.n; ++i) {
+            const int nGroup = fnGroup(span.x + i, span.y);
+            m_vGroup[span.nFirst + static_cast<uint32_t>(i)] =
+                nGroup >= 0 && nGroup <= INT16_MAX ? static_cast<int16_t>(nGroup) : int16_t(-1);
+        }
+}
+
+void CPreviewCanvas::PaintGroups(const uint32_t* pGroupLight, int nGroups, uint8_t* pOut,
+                                 size_t nStride) const {
+    if (!pGroupLight || !pOut || m_vGroup.size() != m_vLit.size())
+        return;
+    for (const CSpan& span : m_vSpans) {
+        auto* pPixel =
+            reinterpret_cast<uint32_t*>(pOut + static_cast<size_t>(span.y) * nStride) + span.x;
+        const CLitPixel* pLit = m_vLit.data() + span.nFirst;
+        const int16_t* pGroup = m_vGroup.data() + span.nFirst;
+        for (int i = 0; i < span.n; ++i) {
+            const CLitPixel& px = pLit[i];
+            const int nGroup = pGroup[i];
+            const uint32_t clr =
+                nGroup >= 0 && nGroup < nGroups ? pGroupLight[nGroup] : PREVIEW_UNLIT;
+            if (clr == PREVIEW_UNLIT) {
+                pPixel[i] = px.dwPlain;
+                continue;
+            }
+            pPixel[i] = 0xFF000000u | (Blend(px.w, px.r, ColourRed(clr)) << 16) |
+                        (Blend(px.w, px.g, ColourGreen(clr)) << 8) |
+                        Blend(px.w, px.b, ColourBlue(clr));
+        }
+    }
 }
 
 void CPreviewCanvas::Paint(const uint32_t* pRowLight, uint8_t* pOut, size_t nStride) const {
