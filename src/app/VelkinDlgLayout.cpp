@@ -77,8 +77,9 @@ void CVelkinDlg::FinishWindowShape(std::future<QRegion> futShape) {
 
 void CVelkinDlg::CreatePanels() {
     m_pPanels = std::make_unique<CPanelHost>(m_state, this);
-    // The keyboard and pad have no places of their own in the configuration: their pictures
-    // take the mouse picture's place and their light panels the tab bar's.
+    // The keyboard has no places of its own in the configuration: its picture takes the mouse
+    // picture's place; the pad picture goes where the pad description puts it ([PAD]
+    // ptPadDlg). Their light panels take the tab bar's place.
     m_pPanels->Create(
         {QPoint(gVar.ptMsMarkDlg.x, gVar.ptMsMarkDlg.y), m_geo.rcKeyPanel, m_geo.ptTab});
     if (CKeyMsDlg* pKeys = KeyPanel()) {
@@ -95,6 +96,12 @@ void CVelkinDlg::CreatePanels() {
     if (CLedDlg* pLight = PanelAt<CLedDlg>(EPanelSlot::MsLight); pLight && gVar.Dev.Ms.ShowEffect)
         pLight->SetPreviewSink([this](const CPreviewBlock& block) {
             if (CKeyMarkDlg* pPicture = MousePicture())
+                pPicture->SetPreview(block);
+        });
+    // The pad's lighting plays on the pad picture, where the pad description asks for it.
+    if (CLedPadDlg_Std* pPadLight = PadLight(); pPadLight && gVar.Dev.Pad.ShowEffect)
+        pPadLight->SetPreviewSink([this](const CPreviewBlock& block) {
+            if (CPadMarkDlg* pPicture = PadPicture())
                 pPicture->SetPreview(block);
         });
 }

@@ -38,8 +38,14 @@ const std::vector<CPanelSlotInfo> kTable = {
      }},
     {FAMILY_KEYBOARD, EPanelSlot::KbPicture, -1, true, false, false, &Make<CKBColorDlg>},
     {FAMILY_KEYBOARD, EPanelSlot::KbLight, -1, false, true, true, &Make<CLedKbDlg_816Std>},
-    {FAMILY_PAD, EPanelSlot::PadPicture, -1, true, false, false, &Make<CPadMarkDlg>},
-    {FAMILY_PAD, EPanelSlot::PadLight, -1, false, true, true, &Make<CLedPadDlg_Std>},
+    {FAMILY_PAD, EPanelSlot::PadPicture, -1, true, false, false,
+     [](QWidget* pParent, const CGlobalVar& var) -> CPanelBase* {
+         return new CPadMarkDlg(pParent, var);
+     }},
+    {FAMILY_PAD, EPanelSlot::PadLight, -1, false, true, true,
+     [](QWidget* pParent, const CGlobalVar& var) -> CPanelBase* {
+         return new CLedPadDlg_Std(pParent, var);
+     }},
 };
 } // namespace
 
@@ -67,6 +73,8 @@ void CPanelHost::Create(const CPanelPlaces& places) {
         m_aPanels[size_t(row.eSlot)] = p;
         if (row.eSlot == EPanelSlot::MsKeys)
             p->setGeometry(places.rcKeys);
+        else if (row.eSlot == EPanelSlot::PadPicture)
+            p->move(m_session.var.Dev.Pad.ptPadDlg.x, m_session.var.Dev.Pad.ptPadDlg.y);
         else if (row.bPicture)
             p->move(places.ptPicture);
         else if (row.nTab < 0)
