@@ -112,8 +112,8 @@ void CLedPadDlg_Std::BuildControls() {
         });
         return p;
     };
-    m_pFirst = makeDirection(ID_FIRST_DIRECTION, kFirstDirectionRect, "up_nr.png", "up_dn.png",
-                             false);
+    m_pFirst =
+        makeDirection(ID_FIRST_DIRECTION, kFirstDirectionRect, "up_nr.png", "up_dn.png", false);
     m_pSecond = makeDirection(ID_SECOND_DIRECTION, kSecondDirectionRect, "down_nr.png",
                               "down_dn.png", true);
 
