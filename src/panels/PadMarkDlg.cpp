@@ -79,6 +79,7 @@ void CPadMarkDlg::LoadImages() {
 
 void CPadMarkDlg::LoadMask(const QImage& imgPicture) {
     m_canvas.Clear();
+    m_rgnLit = QRegion();
     if (imgPicture.isNull())
         return;
     const QImage imgMask = LoadSkinImage(GetSkinDir(m_var), kMask);
@@ -112,6 +113,40 @@ void CPadMarkDlg::LoadMask(const QImage& imgPicture) {
         }
     }
     m_canvas.Set(w, h, vWeights.data(), vRgb.data());
+    // Following rows whose runs start and end alike make one band of rectangles: a ring is
+    // a few dozen rectangles rather than two per row.
+    std::vector<QRect> vRects;
+    std::vector<std::pair<int, int>> vRow, vBand;
+    int yRow = -1, yBand = 0;
+    const auto closeBand = [&](int yEnd) {
+        for (const auto& [x, n] : vBand)
+            vRects.emplace_back(x, yBand, n, yEnd - yBand);
+    };
+    const auto endRow = [&] {
+        if (vRow == vBand)
+            return;
+        closeBand(yRow);
+        vBand = vRow;
+        yBand = yRow;
+    };
+    m_canvas.ForEachRun([&](int x, int y, int n) {
+        if (y != yRow) {
+            if (yRow >= 0)
+                endRow();
+            if (yRow >= 0 && y != yRow + 1) { // an unlit row between
+                closeBand(yRow + 1);
+                vBand.clear();
+            }
+            yRow = y;
+            vRow.clear();
+        }
+        vRow.emplace_back(x, n);
+    });
+    if (yRow >= 0) {
+        endRow();
+        closeBand(yRow + 1);
+    }
+    m_rgnLit.setRects(vRects.data(), static_cast<int>(vRects.size()));
     // Which cell each lit pixel shows, worked out once.
     if (m_ring.Count() > 0)
         m_canvas.SetGroups([this](int x, int y) { return m_ring.CellAt(x, y); });
@@ -169,9 +204,9 @@ void CPadMarkDlg::OnFrameTimer() {
         return;
     }
     NextFrame();
-    const QRect rcLit = LitRect();
-    if (!rcLit.isEmpty())
-        repaint(rcLit);
+    const QRegion rgn = LitRegion();
+    if (!rgn.isEmpty())
+        repaint(rgn);
 }
 
 void CPadMarkDlg::NextFrame() {
@@ -181,13 +216,13 @@ void CPadMarkDlg::NextFrame() {
                              m_imgFrame.bits(), static_cast<size_t>(m_imgFrame.bytesPerLine()));
 }
 
-QRect CPadMarkDlg::LitRect() const {
-    const CPreviewCanvas::CBox& box = m_canvas.LitBox();
-    if (box.Empty() || m_imgFrame.isNull())
-        return QRect();
-    const QRect rc(box.nLeft, box.nTop, box.nRight - box.nLeft, box.nBottom - box.nTop);
+QRegion CPadMarkDlg::LitRegion() const {
+    if (m_rgnLit.isEmpty() || m_imgFrame.isNull())
+        return QRegion();
     if (size() == m_imgFrame.size())
-        return rc;
+        return m_rgnLit;
+    // A panel of another size shows the picture scaled: its lit box then.
+    const QRect rc = m_rgnLit.boundingRect();
     const double sx = double(width()) / m_imgFrame.width(),
                  sy = double(height()) / m_imgFrame.height();
     return QRectF(rc.x() * sx, rc.y() * sy, rc.width() * sx, rc.height() * sy)
@@ -205,8 +240,10 @@ void CPadMarkDlg::paintEvent(QPaintEvent* pEvent) {
     if (m_bFrameOpaque)
         p.setCompositionMode(QPainter::CompositionMode_Source);
     if (!m_imgFrame.isNull()) {
+        // A frame repaints only the lit bands: the box around a ring is mostly unlit.
         if (size() == m_imgFrame.size())
-            p.drawImage(pEvent->rect(), m_imgFrame, pEvent->rect());
+            for (const QRect& rc : pEvent->region())
+                p.drawImage(rc, m_imgFrame, rc);
         else
             p.drawImage(rect(), m_imgFrame);
     }

@@ -5,6 +5,7 @@
 // lit pixel of the mask belongs to its nearest cell, and each frame gives every cell its light.
 // A press on the picture drags the main window, as a press on its background does.
 #include <QImage>
+#include <QRegion>
 #include <QTimer>
 #include <vector>
 
@@ -60,7 +61,9 @@ private:
     void OnFrameTimer();
     void Thaw();
     void NextFrame();
-    QRect LitRect() const;
+    // Where the lit pixels are (a ring leaves most of the picture unlit, and each frame
+    // repaints only this).
+    QRegion LitRegion() const;
 
     const CGlobalVar& m_var;
     QImage m_imgNormal; // the picture over the background piece
@@ -72,4 +75,5 @@ private:
     std::vector<uint32_t> m_vCellLight;
     QTimer m_timer;
     bool m_bPaused = false;
+    QRegion m_rgnLit; // the lit pixels, in picture pixels
 };

@@ -33,6 +33,12 @@ public:
     // PREVIEW_UNLIT leaves the pixel at P). Pixels that are not lit are not touched.
     void Paint(const uint32_t* pRowLight, uint8_t* pOut, size_t nStride) const;
 
+    // Calls fn(x, y, n) for every run of n lit pixels from (x, y) along a row, row by row.
+    void ForEachRun(const std::function<void(int x, int y, int n)>& fn) const {
+        for (const CSpan& span : m_vSpans)
+            fn(span.x, span.y, span.n);
+    }
+
     // Puts every lit pixel into a group (the pad picture: a cell of its ring): fnGroup(x, y)
     // gives the group, or -1 for none. Set() forgets the groups.
     void SetGroups(const std::function<int(int x, int y)>& fnGroup);
