@@ -46,12 +46,6 @@ void CPreviewCanvas::Set(int nWidth, int nHeight, const uint8_t* pWeights, const
         m_box = CBox();
 }
 
-namespace {
-uint32_t Blend(uint32_t w, uint32_t nPart, uint32_t nLight) {
-    return (w * nLight + nPart) / 255;
-}
-} // namespace
-
 void CPreviewCanvas::SetGroups(const std::function<int(int x, int y)>& fnGroup) {
     m_vGroup.assign(m_vLit.size(), -1);
     for (const CSpan& span : m_vSpans)
@@ -66,6 +60,10 @@ void CPreviewCanvas::PaintGroups(const uint32_t* pGroupLight, int nGroups, uint8
                                  size_t nStride) const {
     if (!pGroupLight || !pOut || m_vGroup.size() != m_vLit.size())
         return;
+    // Neighbouring pixels mostly share a group: its light is split into channels once.
+    int nLast = -2;
+    bool bUnlit = true;
+    uint32_t lr = 0, lg = 0, lb = 0;
     for (const CSpan& span : m_vSpans) {
         auto* pPixel =
             reinterpret_cast<uint32_t*>(pOut + static_cast<size_t>(span.y) * nStride) + span.x;
@@ -73,16 +71,23 @@ void CPreviewCanvas::PaintGroups(const uint32_t* pGroupLight, int nGroups, uint8
         const int16_t* pGroup = m_vGroup.data() + span.nFirst;
         for (int i = 0; i < span.n; ++i) {
             const CLitPixel& px = pLit[i];
-            const int nGroup = pGroup[i];
-            const uint32_t clr =
-                nGroup >= 0 && nGroup < nGroups ? pGroupLight[nGroup] : PREVIEW_UNLIT;
-            if (clr == PREVIEW_UNLIT) {
+            if (pGroup[i] != nLast) {
+                nLast = pGroup[i];
+                const uint32_t clr =
+                    nLast >= 0 && nLast < nGroups ? pGroupLight[nLast] : PREVIEW_UNLIT;
+                bUnlit = clr == PREVIEW_UNLIT;
+                lr = clr & 0xFF;
+                lg = (clr >> 8) & 0xFF;
+                lb = (clr >> 16) & 0xFF;
+            }
+            if (bUnlit) {
                 pPixel[i] = px.dwPlain;
                 continue;
             }
-            pPixel[i] = 0xFF000000u | (Blend(px.w, px.r, ColourRed(clr)) << 16) |
-                        (Blend(px.w, px.g, ColourGreen(clr)) << 8) |
-                        Blend(px.w, px.b, ColourBlue(clr));
+            const uint32_t r = (px.w * lr + px.r) / 255;
+            const uint32_t g = (px.w * lg + px.g) / 255;
+            const uint32_t b = (px.w * lb + px.b) / 255;
+            pPixel[i] = 0xFF000000u | (r << 16) | (g << 8) | b;
         }
     }
 }
