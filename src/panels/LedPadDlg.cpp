@@ -28,7 +28,7 @@ constexpr QRect kSpeedCaption{20, 141, 100, 20};
 constexpr QRect kBrightnessCaption{20, 191, 100, 20};
 constexpr QRect kDirectionCaption{20, 238, 100, 20};
 constexpr int kValueLeft = 10;
-constexpr int kValueRight = 48;
+constexpr int kValueRight = 58; // "100 %" fits before the panel's edge
 
 constexpr const char* kListNr = "combo2_nr.png";
 constexpr const char* kListOv = "combo2_ov.png";
