@@ -77,11 +77,11 @@ void CVelkinDlg::FinishWindowShape(std::future<QRegion> futShape) {
 
 void CVelkinDlg::CreatePanels() {
     m_pPanels = std::make_unique<CPanelHost>(m_state, this);
-    // The pad has no place of its own in the configuration: its picture takes the mouse
-    // picture's place; the keyboard and pad light panels take the tab bar's.
+    // The keyboard picture lies where its key table puts the keys ([KB] rcKB) and the pad
+    // picture where the pad description puts it ([PAD] ptPadDlg); their light panels take
+    // the tab bar's place.
     m_pPanels->Create(
         {QPoint(gVar.ptMsMarkDlg.x, gVar.ptMsMarkDlg.y), m_geo.rcKeyPanel, m_geo.ptTab});
-    // The keyboard picture lies at [KB] rcKB: its key table places the keys in the window.
     if (CKBColorDlg* pKb = KeyboardPicture())
         pKb->move(gVar.Dev.Kb.rcKB.left, gVar.Dev.Kb.rcKB.top);
     if (CKeyMsDlg* pKeys = KeyPanel()) {
@@ -98,6 +98,12 @@ void CVelkinDlg::CreatePanels() {
     if (CLedDlg* pLight = PanelAt<CLedDlg>(EPanelSlot::MsLight); pLight && gVar.Dev.Ms.ShowEffect)
         pLight->SetPreviewSink([this](const CPreviewBlock& block) {
             if (CKeyMarkDlg* pPicture = MousePicture())
+                pPicture->SetPreview(block);
+        });
+    // The pad's lighting plays on the pad picture, where the pad description asks for it.
+    if (CLedPadDlg_Std* pPadLight = PadLight(); pPadLight && gVar.Dev.Pad.ShowEffect)
+        pPadLight->SetPreviewSink([this](const CPreviewBlock& block) {
+            if (CPadMarkDlg* pPicture = PadPicture())
                 pPicture->SetPreview(block);
         });
 }

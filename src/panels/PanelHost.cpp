@@ -5,10 +5,7 @@
 #include "panels/PadPanels.h"
 
 namespace {
-template <typename T> CPanelBase* Make(QWidget* pParent, const CGlobalVar&) {
-    return new T(pParent);
-}
-// A panel that reads the installation's description.
+// Every panel reads the installation's description.
 template <typename T> CPanelBase* MakeWith(QWidget* pParent, const CGlobalVar& var) {
     return new T(pParent, var);
 }
@@ -27,8 +24,8 @@ const std::vector<CPanelSlotInfo> kTable = {
      }},
     {FAMILY_KEYBOARD, EPanelSlot::KbPicture, -1, true, false, false, &MakeWith<CKBColorDlg>},
     {FAMILY_KEYBOARD, EPanelSlot::KbLight, -1, false, true, true, &MakeWith<CLedKbDlg_816Std>},
-    {FAMILY_PAD, EPanelSlot::PadPicture, -1, true, false, false, &Make<CPadMarkDlg>},
-    {FAMILY_PAD, EPanelSlot::PadLight, -1, false, true, true, &Make<CLedPadDlg_Std>},
+    {FAMILY_PAD, EPanelSlot::PadPicture, -1, true, false, false, &MakeWith<CPadMarkDlg>},
+    {FAMILY_PAD, EPanelSlot::PadLight, -1, false, true, true, &MakeWith<CLedPadDlg_Std>},
 };
 } // namespace
 
@@ -56,6 +53,8 @@ void CPanelHost::Create(const CPanelPlaces& places) {
         m_aPanels[size_t(row.eSlot)] = p;
         if (row.eSlot == EPanelSlot::MsKeys)
             p->setGeometry(places.rcKeys);
+        else if (row.eSlot == EPanelSlot::PadPicture)
+            p->move(m_session.var.Dev.Pad.ptPadDlg.x, m_session.var.Dev.Pad.ptPadDlg.y);
         else if (row.bPicture)
             p->move(places.ptPicture);
         else if (row.nTab < 0)

@@ -5,6 +5,7 @@
 // lit pixels, row span by row span, with nothing decoded or allocated.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class CPreviewCanvas {
@@ -32,6 +33,22 @@ public:
     // PREVIEW_UNLIT leaves the pixel at P). Pixels that are not lit are not touched.
     void Paint(const uint32_t* pRowLight, uint8_t* pOut, size_t nStride) const;
 
+    // Calls fn(x, y, n) for every run of n lit pixels from (x, y) along a row, row by row.
+    void ForEachRun(const std::function<void(int x, int y, int n)>& fn) const {
+        for (const CSpan& span : m_vSpans)
+            fn(span.x, span.y, span.n);
+    }
+
+    // Puts every lit pixel into a group (the pad picture: a cell of its ring): fnGroup(x, y)
+    // gives the group, or -1 for none. Set() forgets the groups.
+    void SetGroups(const std::function<int(int x, int y)>& fnGroup);
+    bool HasGroups() const { return !m_vGroup.empty(); }
+    // The group of the n-th lit pixel in row order (-1 for none).
+    int GroupOfLit(size_t n) const { return n < m_vGroup.size() ? m_vGroup[n] : -1; }
+    // As Paint, with the light of each pixel's group (pGroupLight, nGroups of them); a pixel
+    // without a group, or of a group from nGroups on, shows P.
+    void PaintGroups(const uint32_t* pGroupLight, int nGroups, uint8_t* pOut, size_t nStride) const;
+
 private:
     // A run of lit pixels in one row.
     struct CSpan {
@@ -49,5 +66,6 @@ private:
     int m_nWidth = 0, m_nHeight = 0;
     std::vector<CSpan> m_vSpans;
     std::vector<CLitPixel> m_vLit;
+    std::vector<int16_t> m_vGroup; // per lit pixel, when grouped
     CBox m_box;
 };

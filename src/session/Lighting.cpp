@@ -346,6 +346,15 @@ CPadLightEdit PadEdit(const Profile& pro, int nEffect) {
     return edit;
 }
 
+CPadLightEdit ChoosePadEffect(const CGlobalVar& var, const Profile& pro, int nEffect) {
+    CPadLightEdit edit = PadEdit(pro, nEffect);
+    const std::vector<CLightEffect> v = PadEffects(var);
+    const CLightEffect* pEffect = FindEffect(v, nEffect);
+    const int nShown = pEffect ? std::clamp(pEffect->nColours, 0, kPadSwatches) : 0;
+    edit.dwSelected = nShown > 0 ? (1u << nShown) - 1u : 0u;
+    return edit;
+}
+
 // ---- Lists.
 
 std::string EffectList(const std::vector<CLightEffect>& v) {

@@ -160,6 +160,9 @@ CLightRange PadSpeedRange(); // 1..15, the pad takes four bits
 // The pad panel's state for effect e as the profile holds it; a stored brightness that is
 // none of kPadBrightness reads as level 4 (the pad's own reading of it).
 CPadLightEdit PadEdit(const Profile& pro, int nEffect);
+// The pad panel's state after choosing effect e in its list: the values stored for e, with
+// every swatch the effect shows selected.
+CPadLightEdit ChoosePadEffect(const CGlobalVar& var, const Profile& pro, int nEffect);
 
 // The offered effects' names as a message lists them: "0 Static, 1 Breathing, ...".
 std::string EffectList(const std::vector<CLightEffect>& v);

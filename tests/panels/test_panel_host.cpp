@@ -104,7 +104,11 @@ TEST_F(PanelHostTest, PlacesThePanelsAndShowsOnlyThePictures) {
     CPanelBase* pKeys = m_pHost->Panel(EPanelSlot::MsKeys);
     EXPECT_EQ(pKeys->geometry(), m_places.rcKeys);
     for (EPanelSlot e : {EPanelSlot::MsPicture, EPanelSlot::KbPicture, EPanelSlot::PadPicture}) {
-        EXPECT_EQ(m_pHost->Panel(e)->pos(), m_places.ptPicture);
+        // The pad description places the pad picture itself ([PAD] ptPadDlg).
+        const QPoint ptWanted = e == EPanelSlot::PadPicture
+                                    ? QPoint(m_var.Dev.Pad.ptPadDlg.x, m_var.Dev.Pad.ptPadDlg.y)
+                                    : m_places.ptPicture;
+        EXPECT_EQ(m_pHost->Panel(e)->pos(), ptWanted);
         EXPECT_FALSE(m_pHost->Panel(e)->isHidden());
     }
     for (EPanelSlot e : {EPanelSlot::KbLight, EPanelSlot::PadLight})

@@ -1,6 +1,7 @@
 #include "ShellPainters.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 #include "SkinPainters.h"
 #include "SkinPalette.h"
@@ -74,6 +75,23 @@ QImage PadPicture(QSize sz) {
     p.drawRoundedRect(rc, 18, 18);
     p.setPen(QPen(CurrentPalette().kEdge, 1.0));
     p.drawRoundedRect(rc.adjusted(8, 8, -8, -8), 12, 12);
+    return img;
+}
+
+QImage PadLightMask(QSize sz) {
+    // Only the alpha channel counts. The sheet of PadPicture spans (10, 20 %) to (w - 10, 80 %);
+    // its edge band is 16 pixels wide, as the strips of the ring.
+    QImage img(sz, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const QRectF rcOuter(10, sz.height() * 0.2, sz.width() - 20, sz.height() * 0.6);
+    const QRectF rcInner = rcOuter.adjusted(16, 16, -16, -16);
+    QPainterPath path;
+    path.addRoundedRect(rcOuter, 18, 18);
+    QPainterPath inner;
+    inner.addRoundedRect(rcInner, 4, 4);
+    p.fillPath(path.subtracted(inner), QColor(255, 255, 255, 220));
     return img;
 }
 } // namespace SkinPainters

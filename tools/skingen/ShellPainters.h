@@ -12,4 +12,7 @@ QImage ArrowButton(QSize sz, int nState, bool bUp);
 // A 20 x 20 device icon: 'm' mouse, 'k' keyboard, 'p' pad.
 QImage DeviceIcon(int nSize, char cKind);
 QImage PadPicture(QSize sz);
+// The pad's light mask: its lit edge, the band between the sheet's outline and the rectangle
+// of the pad description's corner points (the demo's [PAD] ptEft1, ptEft2, EftGridW).
+QImage PadLightMask(QSize sz);
 } // namespace SkinPainters

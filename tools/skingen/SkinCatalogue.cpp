@@ -72,6 +72,7 @@ std::vector<SkinImageSpec> SkinFolderImages() {
     v.push_back({"pad.png", [] { return DeviceIcon(20, 'p'); }});
     v.push_back({"keyimg.png", [] { return KeyboardPicture(CurrentDemoKeyboard()); }});
     v.push_back({"pad_nr.png", [] { return PadPicture(QSize(360, 260)); }});
+    v.push_back({"pd_mk.skn", [] { return PadLightMask(QSize(360, 260)); }});
     v.push_back({"progress_nr.png", [] { return ProgressWindow(QSize(530, 140), false); }});
     v.push_back({"progress_ov.png", [] { return ProgressWindow(QSize(530, 140), true); }});
     v.push_back({"pickfundlg.png", [] { return OptionsDialog(QSize(470, 320)); }});
