@@ -19,6 +19,10 @@ bool IsEventRow(int nKind) {
     return nKind != MACRO_ROW_PAUSE;
 }
 
+std::string UnsupportedText() {
+    return "This macro contains unsupported key.";
+}
+
 std::string KeyLimitText() {
     const std::string& str = Txt("tc_macro_msg36");
     return str.empty() ? "The number of key has reached its maximum." : str;
@@ -156,6 +160,12 @@ size_t CMacroEdit::InsertPos(int nAfter) const {
     return size_t(nAfter) + 1;
 }
 
+bool CMacroEdit::CodeAllowed(uint8_t byCode) const {
+    if (byCode < MACRO_CODE_LBUTTON || byCode > MACRO_CODE_WHEEL_DOWN)
+        return true;
+    return (m_nMouseMask >> (byCode - MACRO_CODE_LBUTTON)) & 1;
+}
+
 uint32_t CMacroEdit::ClampPause(uint32_t dwMs) const {
     const uint32_t dwMin = uint32_t(std::max(m_limits.nMinDelay, 1));
     return std::clamp(dwMs, dwMin, std::max(dwMin, MacroMaxDelay(m_limits)));
@@ -170,6 +180,8 @@ CMacroEditResult CMacroEdit::InsertKey(int nAfter, uint8_t byCode) {
         return Refused(KeyLimitText());
     if (byCode == 0)
         return Refused("No key was captured.");
+    if (!CodeAllowed(byCode))
+        return Refused(UnsupportedText());
     size_t nPos = InsertPos(nAfter);
     std::vector<MacroEditorRow> v{{MACRO_ROW_PRESS, byCode}};
     if (m_bAutoDelay)
@@ -207,6 +219,8 @@ CMacroEditResult CMacroEdit::InsertRow(int nAfter, const MacroEditorRow& row) {
     if (row.nKind < MACRO_ROW_RELEASE || row.nKind > MACRO_ROW_WHEEL ||
         (row.nKind != MACRO_ROW_PAUSE && (row.dwValue & 0xFF) == 0))
         return Refused("Not a macro step.");
+    if (row.nKind != MACRO_ROW_PAUSE && !CodeAllowed(uint8_t(row.dwValue & 0xFF)))
+        return Refused(UnsupportedText());
     const size_t nPos = InsertPos(nAfter);
     m_vRows.insert(m_vRows.begin() + long(nPos), row);
     m_dwDirty |= MACRO_DIRTY_EVENTS;
@@ -226,6 +240,8 @@ CMacroEditResult CMacroEdit::EditAmount(int nRow, uint8_t byCode, int nAmount) {
         return Refused("Not a wheel or movement step.");
     if (nAmount < 0 || nAmount > MACRO_AMOUNT_MAX)
         return Refused("Invalid value. 0~127");
+    if (!CodeAllowed(byCode))
+        return Refused(UnsupportedText());
     m_vRows[size_t(nRow)].dwValue = uint32_t(byCode) | uint32_t(nAmount) << 8;
     m_dwDirty |= MACRO_DIRTY_EVENTS;
     return Done(nRow);
@@ -236,6 +252,8 @@ CMacroEditResult CMacroEdit::EditKey(int nRow, uint8_t byCode) {
         return Refused("Not a key step.");
     if (byCode == 0)
         return Refused("No key was captured.");
+    if (!CodeAllowed(byCode))
+        return Refused(UnsupportedText());
     m_vRows[size_t(nRow)].dwValue = byCode;
     m_dwDirty |= MACRO_DIRTY_EVENTS;
     return Done(nRow);

@@ -64,8 +64,11 @@ struct CMacroEditResult {
 
 class CMacroEdit {
 public:
-    explicit CMacroEdit(const CMacroLimits& limits, bool bThirdLoopOption = false)
-        : m_limits(limits), m_bThirdLoop(bThirdLoopOption) {}
+    // nMouseMask: [OPT] MacroHasMsKey, the mouse codes 240..246 a macro may hold (bit 0 for
+    // 240); the others are refused as the insert menu does not offer them.
+    explicit CMacroEdit(const CMacroLimits& limits, bool bThirdLoopOption = false,
+                        int nMouseMask = 0x7F)
+        : m_limits(limits), m_bThirdLoop(bThirdLoopOption), m_nMouseMask(nMouseMask) {}
 
     // Shows a record: rows and options from it, nothing changed yet.
     void Load(const StMacro& rec);
@@ -78,6 +81,7 @@ public:
     int LoopMode() const { return m_nLoopMode; }
     int LoopCount() const { return m_nLoopCount; }
     bool ThirdLoopOption() const { return m_bThirdLoop; }
+    int MouseMask() const { return m_nMouseMask; }
     // MACRO_DIRTY_EVENTS / MACRO_DIRTY_OPTIONS for what changed since Load or Commit.
     uint32_t Dirty() const { return m_dwDirty; }
 
@@ -135,9 +139,12 @@ private:
     bool ValidRow(int nRow) const { return nRow >= 0 && size_t(nRow) < m_vRows.size(); }
     int EventCount() const;
     uint32_t ClampPause(uint32_t dwMs) const;
+    // Whether the row's code is a key or a mouse code the mask allows.
+    bool CodeAllowed(uint8_t byCode) const;
 
     CMacroLimits m_limits;
     bool m_bThirdLoop = false;
+    int m_nMouseMask = 0x7F;
     std::vector<MacroEditorRow> m_vRows;
     bool m_bAutoDelay = true;
     int m_nLoopMode = 0;

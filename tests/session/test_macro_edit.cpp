@@ -239,3 +239,20 @@ TEST(MacroEdit, CaptureOfALoneModifierNamesItsSide) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(MacroEdit, MouseCodesTheInstallationDoesNotAllowAreRefused) {
+    // Only the left button (bit 0): a file holding another button would not load again.
+    CMacroEdit edit(Limits(), false, 0x01);
+    EXPECT_TRUE(edit.InsertKey(-1, 240));
+    const CMacroEditResult aTries[] = {edit.InsertKey(-1, 241), edit.InsertWheel(-1, true),
+                                       edit.InsertAmount(-1, 245, 2), edit.EditKey(0, 244)};
+    for (const CMacroEditResult& r : aTries) {
+        EXPECT_EQ(r.strMessage, "This macro contains unsupported key.");
+    }
+    EXPECT_EQ(edit.Rows().size(), 3u);
+    EXPECT_TRUE(edit.InsertAmount(-1, 250, 2)); // movements are not mouse buttons
+}
+
+} // namespace
