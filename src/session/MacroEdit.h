@@ -84,6 +84,8 @@ public:
     int MouseMask() const { return m_nMouseMask; }
     // MACRO_DIRTY_EVENTS / MACRO_DIRTY_OPTIONS for what changed since Load or Commit.
     uint32_t Dirty() const { return m_dwDirty; }
+    // Marks steps and/or options changed, so that the next commit writes them.
+    void MarkChanged(uint32_t dwBits) { m_dwDirty |= dwBits & MACRO_DIRTY_BITS; }
 
     // The device byte budget the rows use: 2, plus 3 per press or release row.
     int Units() const;
