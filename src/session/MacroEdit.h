@@ -33,6 +33,12 @@ inline constexpr int MACRO_AMOUNT_MAX = 127;          // the two-value dialog's 
 inline constexpr uint32_t MACRO_KEY_PAUSE_MS = 50;    // between an inserted press and release
 inline constexpr int MACRO_EVENTS_DEFAULT = 170;      // when the family gives no event limit
 
+// The third play mode (press to start, press again to stop) is offered for a mouse without a
+// keyboard.
+inline bool MacroThirdLoopOption(const CGlobalVar& var) {
+    return var.MsFw != 0 && var.KbFw == 0;
+}
+
 // Events a macro of these limits holds (nMaxEvents, 170 when 0, never above the record).
 int MacroEventLimit(const CMacroLimits& limits);
 // The longest pause; a family without a limit (0) allows any 32-bit pause.

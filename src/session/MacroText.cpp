@@ -99,6 +99,15 @@ std::string Join(const std::vector<std::string>& v, size_t nFrom, size_t nTo) {
 
 } // namespace
 
+CMacroTextRules MacroTextRulesOf(const CGlobalVar& var, const CMacroLimits& limits) {
+    CMacroTextRules rules;
+    rules.limits = limits;
+    rules.nLayout = var.KbType;
+    rules.bThirdLoop = MacroThirdLoopOption(var);
+    rules.nMouseMask = var.MacroHasMsKey;
+    return rules;
+}
+
 std::string MacroKeyToken(uint8_t byCode, int nLayout) {
     for (const CAlias& a : kAliases)
         if (a.byCode == byCode)

@@ -33,6 +33,9 @@ struct CMacroTextRules {
     int nMouseMask = 0x7F;   // [OPT] MacroHasMsKey
 };
 
+// The rules of an installation: its limits, keyboard layout, play modes and mouse codes.
+CMacroTextRules MacroTextRulesOf(const CGlobalVar& var, const CMacroLimits& limits);
+
 // The text of a record: options, then its steps as the editor lists them.
 std::string FormatMacroText(const StMacro& rec, const CMacroTextRules& rules);
 // The text of one key code as KEY.

@@ -30,6 +30,7 @@
 #include "session/Lighting.h"
 #include "session/MacroEdit.h"
 #include "session/MacroLibrary.h"
+#include "session/MacroText.h"
 #include "session/MouseKeys.h"
 #include "session/MouseSensor.h"
 #include "session/SessionUi.h"
@@ -291,6 +292,14 @@ public:
     // The limits of the configured families (the program's MacroLimits unless set).
     const CMacroLimits& Limits() const;
     void UseMacroLimits(const CMacroLimits* pLimits) { m_pMacroLimits = pLimits; }
+    // The third play mode (press to start, press again to stop) exists for a mouse without a
+    // keyboard.
+    bool ThirdLoopOption() const { return MacroThirdLoopOption(var); }
+    // An edit of a macro under this installation's limits, play modes and mouse codes, loaded
+    // from pRec when given.
+    CMacroEdit MacroEditFor(const StMacro* pRec) const;
+    // The rules a macro text is read and written with here.
+    CMacroTextRules MacroTextRules() const;
     // Reads the Mac (or BMac) folder into lib's tree, following sub-folders with MacroDir.
     void OpenMacroLibrary(CMacroLibrary& lib, bool bBullet) const;
     CMacroStore& StoreOf(const CMacroLibrary& lib) const;
@@ -305,7 +314,8 @@ public:
     bool MacroItemDeletable(const CMacroLibrary& lib, const CMacroTreeItem* pItem,
                             ISessionUi& ui) const;
     // A new macro in pFolder (null or a macro item: the top level), with the content of
-    // pContent when given, written at once. The store holds at most 2000.
+    // pContent when given, written at once. The store holds at most 2000. In the bullet
+    // folder an empty bullet (pContent is not taken: bullets have steps of their own).
     CMacroTreeItem* NewMacro(CMacroLibrary& lib, CMacroTreeItem* pFolder,
                              const std::string& strName, ISessionUi& ui,
                              const CMacroEdit* pContent = nullptr);

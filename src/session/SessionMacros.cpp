@@ -125,6 +125,17 @@ const CMacroLimits& CSession::Limits() const {
     return m_pMacroLimits ? *m_pMacroLimits : MacroLimits;
 }
 
+CMacroEdit CSession::MacroEditFor(const StMacro* pRec) const {
+    CMacroEdit edit(Limits(), ThirdLoopOption(), var.MacroHasMsKey);
+    if (pRec)
+        edit.Load(*pRec);
+    return edit;
+}
+
+CMacroTextRules CSession::MacroTextRules() const {
+    return MacroTextRulesOf(var, Limits());
+}
+
 void CSession::OpenMacroLibrary(CMacroLibrary& lib, bool bBullet) const {
     const MacroFolderPaths paths = GetMacroFolders(var);
     lib.bBullet = bBullet;
@@ -181,7 +192,7 @@ bool CSession::WriteMacroItem(CMacroLibrary& lib, CMacroTreeItem* pItem, ISessio
     if ((pRec->dwDirty & MACRO_DIRTY_BITS) == 0)
         return true;
     if (!save_macro_to_file_mcb(strPath, *pRec, false)) {
-        ui.Message("Cannot write " + strPath + ": " + FileLookup::ErrorText(errno));
+        ui.Message("cannot write " + strPath + ": " + FileLookup::ErrorText(errno));
         return false;
     }
     pRec->dwDirty &= ~MACRO_DIRTY_BITS;
@@ -207,10 +218,9 @@ bool CSession::CheckNewName(const CMacroLibrary& lib, const CMacroTreeItem* pPar
 CMacroTreeItem* CSession::NewMacro(CMacroLibrary& lib, CMacroTreeItem* pFolder,
                                    const std::string& strTyped, ISessionUi& ui,
                                    const CMacroEdit* pContent) {
-    if (lib.bBullet)
-        return nullptr;
-    if (macros.Count() >= MACRO_STORE_MAX || macros.Full()) {
-        ui.Message(FullText(false));
+    CMacroStore& store = StoreOf(lib);
+    if (store.Count() >= MACRO_STORE_MAX || store.Full()) {
+        ui.Message(FullText(lib.bBullet));
         return nullptr;
     }
     std::string strName = strTyped;
@@ -222,7 +232,7 @@ CMacroTreeItem* CSession::NewMacro(CMacroLibrary& lib, CMacroTreeItem* pFolder,
     StMacro rec;
     NewMacroRecord(rec, strName);
     rec.dwDirty |= MACRO_DIRTY_BITS;
-    if (pContent) {
+    if (pContent && !lib.bBullet) {
         CMacroEdit content = *pContent;
         content.Commit(rec);
     }
@@ -267,7 +277,7 @@ CMacroTreeItem* CSession::NewMacroFolder(CMacroLibrary& lib, CMacroTreeItem* pFo
     // Made on disk at once: an empty folder is still there the next time the editor opens.
     const std::string strPath = lib.PathOf(pItem);
     if (strPath.empty() || !MakeSureFolderExist(strPath + "/")) {
-        ui.Message("Cannot create the folder " + strPath + ": " + FileLookup::ErrorText(errno));
+        ui.Message("cannot create the folder " + strPath + ": " + FileLookup::ErrorText(errno));
         lib.tree.Remove(pItem);
         return nullptr;
     }
@@ -364,7 +374,7 @@ bool CSession::SaveMacroEdit(CMacroLibrary& lib, CMacroTreeItem* pItem, CMacroEd
             ui.Message(str);
     }
     if ((rec.dwDirty & MACRO_DIRTY_BITS) != 0 && !save_macro_to_file_mcb(strPath, rec, false)) {
-        ui.Message("Cannot write " + strPath + ": " + FileLookup::ErrorText(errno));
+        ui.Message("cannot write " + strPath + ": " + FileLookup::ErrorText(errno));
         return false;
     }
     rec.dwDirty &= ~MACRO_DIRTY_BITS;
