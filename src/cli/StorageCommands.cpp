@@ -22,6 +22,11 @@
 #include "storage/ProfileStore.h"
 #include "storage/WideField.h"
 
+// macros new / edit / rename / delete / folder and bullets (MacroEditCommands.cpp).
+void RegisterMacroEditCommands(CLI::App* pMacros, CCliContext& ctx);
+void RegisterBulletCommands(CLI::App& app, CCliContext& ctx);
+std::string CliMacroText(const StMacro& m);
+
 namespace {
 
 [[noreturn]] void Fail(const std::string& strWhy, int nCode = 1) {
@@ -74,11 +79,10 @@ void RegisterMacroCommands(CLI::App& app, CCliContext& ctx) {
     pMacros->require_subcommand(1);
     // The program registers the commands afresh for every command it runs: the values of
     // the one before are not kept.
-    static std::string s_strArg, s_strFile, s_strName;
+    static std::string s_strArg, s_strFile;
     static bool s_bBullet = false;
     s_strArg.clear();
     s_strFile.clear();
-    s_strName.clear();
     s_bBullet = false;
 
     pMacros->add_subcommand("list", "list the macros the program loads")->callback([&ctx] {
@@ -95,7 +99,20 @@ void RegisterMacroCommands(CLI::App& app, CCliContext& ctx) {
 
     CLI::App* pShow = pMacros->add_subcommand("show", "print a macro (by id or file) as JSON");
     pShow->add_option("ID-or-FILE", s_strArg, "macro id, or a macro file")->required();
-    pShow->callback([&ctx] {
+    static bool s_bText = false;
+    s_bText = false;
+    pShow->add_flag("--text", s_bText, "print the macro as text, one step a line");
+    // A bullet's steps are of other forms than a macro's; they have no text.
+    auto PrintMacro = [](const StMacro& m, bool bBullet) {
+        if (!s_bText)
+            return false;
+        if (bBullet)
+            Fail("bullet macros have no text form; use bullets show");
+        const std::string str = CliMacroText(m);
+        fwrite(str.data(), 1, str.size(), CliOut());
+        return true;
+    };
+    pShow->callback([&ctx, PrintMacro] {
         ctx.LoadInstallation();
         if (FileLookup::Exists(ctx.FilePath(s_strArg))) {
             s_strArg = ctx.FilePath(s_strArg);
@@ -109,6 +126,9 @@ void RegisterMacroCommands(CLI::App& app, CCliContext& ctx) {
                 FailMacroRead(s_strArg, nErr);
             if (res == EMacroRead::NotMacro)
                 Fail("This is not a valid macro file.");
+            if (PrintMacro(m,
+                           s_strArg.size() > 4 && s_strArg.substr(s_strArg.size() - 4) == ".mcb"))
+                return;
             nlohmann::json j = MacroJson(m);
             j["supported"] = res == EMacroRead::Ok;
             PrintJson(j);
@@ -119,6 +139,8 @@ void RegisterMacroCommands(CLI::App& app, CCliContext& ctx) {
         const StMacro* p = FindMacro(s_strArg, bBullet);
         if (!p)
             Fail("no macro with id " + s_strArg);
+        if (PrintMacro(*p, bBullet))
+            return;
         PrintJson(MacroJson(*p));
     });
 
@@ -198,31 +220,7 @@ void RegisterMacroCommands(CLI::App& app, CCliContext& ctx) {
             FailFileOp("write", s_strFile, errno);
     });
 
-    CLI::App* pNew = pMacros->add_subcommand("new", "create an empty macro file");
-    pNew->add_option("NAME", s_strName, "macro name")->required();
-    pNew->add_flag("--bullet", s_bBullet, "a bullet macro in BMac");
-    pNew->callback([&ctx] {
-        LoadCliMacroStores(ctx);
-        std::string strName = s_strName;
-        if (!CheckMacroName(strName))
-            Fail("Invalid name.");
-        strName = TextEncoding::CutToUtf16Units(strName, MACRO_NAME_LEN - 1);
-        CMacroStore& store = s_bBullet ? BulletStore : MacroStore;
-        if (store.Full())
-            Fail(s_bBullet ? "The number of bullet is up to the maximum"
-                           : "The number of macro is up to the maximum");
-        MacroFolderPaths paths = GetMacroFolders(gVar);
-        std::string strTarget = (s_bBullet ? paths.strBMac : paths.strMac) + "/" + strName +
-                                (s_bBullet ? ".mcb" : ".mcf");
-        if (FileLookup::Exists(strTarget))
-            Fail(NameInUseText());
-        StMacro m;
-        NewMacroRecord(m, strName);
-        if (!save_macro_to_file_mcb(strTarget, m, false))
-            FailFileOp("write", strTarget, errno);
-        store.Add(m);
-        PrintIdJson(m.dwId);
-    });
+    RegisterMacroEditCommands(pMacros, ctx);
 }
 
 void RegisterKeyCfgCommands(CLI::App& app, CCliContext& ctx) {
@@ -287,5 +285,6 @@ void RegisterProfileCommands(CLI::App& app, CCliContext& ctx);
 void RegisterStorageCommands(CLI::App& app, CCliContext& ctx) {
     RegisterProfileCommands(app, ctx);
     RegisterMacroCommands(app, ctx);
+    RegisterBulletCommands(app, ctx);
     RegisterKeyCfgCommands(app, ctx);
 }

@@ -24,9 +24,13 @@
 
 #include "config/GlobalVar.h"
 #include "device/models/ApplyThread.h"
+#include "device/models/Bullet.h"
 #include "device/models/DeviceFamily.h"
 #include "device/models/HidDev.h"
 #include "session/Lighting.h"
+#include "session/MacroEdit.h"
+#include "session/MacroLibrary.h"
+#include "session/MacroText.h"
 #include "session/MouseKeys.h"
 #include "session/MouseSensor.h"
 #include "session/SessionUi.h"
@@ -279,6 +283,63 @@ public:
     // The pad panel's Store for the effect it shows (0..10; same control rules).
     CKeyEditResult SetPadLight(const CPadLightEdit& edit, ISessionUi& ui);
 
+    // ---- Macro and bullet folders (SessionMacros.cpp). The caller holds the library of the
+    // folder it shows; the records are in the stores. Names are the user's: checked
+    // ("Invalid name."), cut after their last '.', unique among the folder's items and files
+    // (tc_macro_msg8). Refusals and failures tell the user why and change nothing; every
+    // change is on disk when the operation returns true. Listeners hear MouseKeys (-1) when
+    // macro names or the set of macros changed.
+    // The limits of the configured families (the program's MacroLimits unless set).
+    const CMacroLimits& Limits() const;
+    void UseMacroLimits(const CMacroLimits* pLimits) { m_pMacroLimits = pLimits; }
+    // The third play mode (press to start, press again to stop) exists for a mouse without a
+    // keyboard.
+    bool ThirdLoopOption() const { return MacroThirdLoopOption(var); }
+    // An edit of a macro under this installation's limits, play modes and mouse codes, loaded
+    // from pRec when given.
+    CMacroEdit MacroEditFor(const StMacro* pRec) const;
+    // The rules a macro text is read and written with here.
+    CMacroTextRules MacroTextRules() const;
+    // Reads the Mac (or BMac) folder into lib's tree, following sub-folders with MacroDir.
+    void OpenMacroLibrary(CMacroLibrary& lib, bool bBullet) const;
+    CMacroStore& StoreOf(const CMacroLibrary& lib) const;
+    // The record of a macro item; null for folders and macros the store does not hold.
+    StMacro* MacroOf(const CMacroLibrary& lib, const CMacroTreeItem* pItem) const;
+    // Whether a key of the current profile plays the macro (class 5; for a bullet class 12):
+    // the mouse buttons of every mode and key set when a mouse is configured (bullets: always
+    // the mouse), the keyboard's keys and gesture keys when a keyboard is, the key alone and
+    // with Fn. False without a current profile.
+    bool MacroBound(uint32_t dwId, bool bBullet) const;
+    // The delete check: a macro, or every macro of a folder, that no key binds (tc_macro_msg18).
+    bool MacroItemDeletable(const CMacroLibrary& lib, const CMacroTreeItem* pItem,
+                            ISessionUi& ui) const;
+    // A new macro in pFolder (null or a macro item: the top level), with the content of
+    // pContent when given, written at once. The store holds at most 2000. In the bullet
+    // folder an empty bullet (pContent is not taken: bullets have steps of their own).
+    CMacroTreeItem* NewMacro(CMacroLibrary& lib, CMacroTreeItem* pFolder,
+                             const std::string& strName, ISessionUi& ui,
+                             const CMacroEdit* pContent = nullptr);
+    // A new folder item; its folder is made on disk at once.
+    CMacroTreeItem* NewMacroFolder(CMacroLibrary& lib, CMacroTreeItem* pFolder,
+                                   const std::string& strName, ISessionUi& ui);
+    // Renames a macro (its record and file) or a folder (and rebuilds its subtree).
+    bool RenameMacroItem(CMacroLibrary& lib, CMacroTreeItem* pItem, const std::string& strName,
+                         ISessionUi& ui);
+    // After the user confirmed (tc_msg6) and the delete check passed: the file or folder,
+    // its items and its macros in the store go.
+    bool DeleteMacroItem(CMacroLibrary& lib, CMacroTreeItem* pItem, ISessionUi& ui);
+    // Commits the edit into the macro's record and writes its file; on a failed write the
+    // record, the file and the edit stay as they were.
+    bool SaveMacroEdit(CMacroLibrary& lib, CMacroTreeItem* pItem, CMacroEdit& edit, ISessionUi& ui);
+    // Writes the item's record when it is dirty.
+    bool WriteMacroItem(CMacroLibrary& lib, CMacroTreeItem* pItem, ISessionUi& ui);
+    // A new bullet from the new-bullet dialog's numbers (MakeBullet): characters a file name
+    // cannot hold leave the name (nothing left: nothing happens), the shot count is cut to
+    // what one bullet holds, hold and delay below 1 and a negative pull become 10. Written at
+    // once. The bullet store holds at most 2000.
+    CMacroTreeItem* NewBullet(CMacroLibrary& lib, CMacroTreeItem* pFolder,
+                              const std::string& strName, BulletRequest req, ISessionUi& ui);
+
     // ---- Apply and reset.
     // Gun keys of mode 1 in their key set need the preset-switch key beside them while the
     // gun option is on.
@@ -329,6 +390,11 @@ public:
 
 private:
     void Notify(ESessionChange eWhat, int nValue = 0);
+    bool CheckNewName(const CMacroLibrary& lib, const CMacroTreeItem* pParent,
+                      const std::string& strName, bool bFolder, const CMacroTreeItem* pExcept,
+                      ISessionUi& ui) const;
+    CMacroTreeItem* AddNewItem(CMacroLibrary& lib, CMacroTreeItem* pParent,
+                               const std::string& strName, const StMacro& rec, ISessionUi& ui);
     // Key colours can be edited now: the per-key effect is chosen and its group is editable.
     bool PerKeyEditable(ISessionUi& ui) const;
     // Sets one value of the device state; listeners hear of a change.
@@ -358,6 +424,7 @@ private:
     CFamilyListener m_aListeners[FAMILY_COUNT] = {
         {*this, FAMILY_MOUSE}, {*this, FAMILY_KEYBOARD}, {*this, FAMILY_PAD}};
     bool m_bLoaded = false;
+    const CMacroLimits* m_pMacroLimits = nullptr;
     CSaveResult m_lastSave;
     int m_nLoadedFromStore = 0;
     int m_nDefaultsMade = 0;
