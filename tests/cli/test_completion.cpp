@@ -48,9 +48,9 @@ TEST_F(CCompletionTest, CandidatesComeFromTheCommandTreeAndTheInstallation) {
         {"apply --family ''", {"mouse", "keyboard", "pad"}, {"--flags"}},
         {"apply --", {"--family", "--profile", "--data-dir"}, {"mouse"}},
         {"apply --profile N", {"Night Shift"}, {}},
-        {"keyboard light ''", {"Static", "Per-key colors"}, {"Color cycle"}},
-        {"pad light ''", {"Rainbow ring"}, {"Per-key colors", "Color cycle"}},
-        {"mouse light ''", {"Color cycle"}, {"Rainbow ring"}},
+        {"keyboard light ''", {"Static", "Per-key colors"}, {"Off"}},
+        {"pad light ''", {"Rainbow ring", "Off"}, {"Per-key colors"}},
+        {"mouse light ''", {"Wave", "Off"}, {"Rainbow ring", "Per-key colors"}},
         {"udev-rules --via ''", {"pkexec", "sudo"}, {}},
         // A word that is the value of an option is not taken for a command.
         {"--trace devices ''", {"profiles"}, {"list"}},

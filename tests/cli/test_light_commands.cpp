@@ -44,7 +44,7 @@ TEST_F(LightCommandsTest, MouseLightIsSavedAndShown) {
     EXPECT_EQ(l["colours"][2]["selected"], false);
     EXPECT_EQ(Json("mouse show --mode 2")["lighting"], j);
     // By name, any letter case; the other effect's values stay stored for effect 3.
-    j = Json("mouse light 'color cycle' --mode 2");
+    j = Json("mouse light 'bREATHING' --mode 2");
     EXPECT_EQ(j["lights"][0]["effect"], 2);
     EXPECT_EQ(Json("mouse light 3 --mode 2")["lights"][0]["colours"][0]["colour"], "FF0000");
     EXPECT_NE(Json("mouse show --mode 1")["lighting"]["lights"][0]["effect"], 3);
@@ -58,8 +58,8 @@ TEST_F(LightCommandsTest, RefusalsSayWhyAndSaveNothing) {
         int nStatus;
         const char* pszErr;
     } const kCases[] = {
-        {"mouse light 7", 1, "Effect 7 is not offered by this mouse. It offers 0 Static, "},
-        {"mouse light glitter", 2, "no effect is named \"glitter\"; offered: 0 Static"},
+        {"mouse light 7", 1, "Effect 7 is not offered by this mouse. It offers 0 Wave, "},
+        {"mouse light glitter", 2, "no effect is named \"glitter\"; offered: 0 Wave"},
         {"mouse light 0 --speed 9", 1, "has no speed setting"},
         {"mouse light 3 --speed 9", 1, "is 1 to 3, not 9"},
         {"mouse light 3 --light 2", 1, "This mouse has one light."},

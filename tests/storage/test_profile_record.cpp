@@ -153,11 +153,11 @@ TEST_F(DemoProfileTest, MouseLighting) {
 
 TEST_F(DemoProfileTest, KeyboardRegion) {
     EXPECT_EQ(U32(kKb), 0u);
-    // K1=282,182,309,209,...,matrix 0; K17=282,217,309,244,...,matrix 22.
-    EXPECT_EQ(U32(kKb + 8 + 4), 282u);
-    EXPECT_EQ(U32(kKb + 8 + 16), 209u);
+    // K1=337,181,353,197,...,matrix 0; K17=337,201,353,216,...,matrix 22.
+    EXPECT_EQ(U32(kKb + 8 + 4), 337u);
+    EXPECT_EQ(U32(kKb + 8 + 16), 197u);
     EXPECT_EQ(U32(kKb + 8 + 20), 0u);
-    EXPECT_EQ(U32(kKb + 8 + 16 * 88 + 8), 217u);
+    EXPECT_EQ(U32(kKb + 8 + 16 * 88 + 8), 201u);
     EXPECT_EQ(U32(kKb + 8 + 16 * 88 + 20), 22u);
     // DefLed=0,3,3,1,0 selects effect 0.
     size_t nLed = kKb + 13212;
