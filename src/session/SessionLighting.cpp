@@ -206,12 +206,17 @@ CKeyEditResult CSession::SetKeyboardLight(const CKbLightEdit& edit, ISessionUi& 
     const bool bBadGroup = kb.wColorGroup > Lighting::kMaxGroup;
     if (bBadGroup)
         LogPrint("Get wrong nCurGameGroup value");
-    if (Same(kb.Led[edit.nEffect], r) && kb.nKbLedEffect == edit.nEffect && !bBadGroup)
+    // Profiles of other installations carry the option box once more, inverted, in the word
+    // before the colour group; no keyboard reads it, but the file keeps it in step.
+    const int32_t nPanelWord = r.nFlag ? 0 : 1;
+    if (Same(kb.Led[edit.nEffect], r) && kb.nKbLedEffect == edit.nEffect && !bBadGroup &&
+        kb.nPanelWord == nPanelWord)
         return Result(EKeyEdit::Done);
     {
         auto lock = LockProfile();
         kb.Led[edit.nEffect] = r;
         kb.nKbLedEffect = edit.nEffect;
+        kb.nPanelWord = nPanelWord;
         if (bBadGroup)
             kb.wColorGroup = 0;
     }

@@ -407,7 +407,15 @@ TEST_F(LightingTest, KeyboardEditStoresValuesAndAsksForTheRightApply) {
     EXPECT_EQ(led.nFlag, 1);
     EXPECT_EQ(led.Colors[0], 0x010101u);
     EXPECT_EQ(led.Colors[6], 0x070707u);
+    EXPECT_EQ(Pro().Kb.nPanelWord, 0) << "the option box, inverted";
     EXPECT_EQ(Heard(FAMILY_KEYBOARD), 1);
+    // Only the option box changes: the inverted word follows it.
+    CKbLightEdit off = e;
+    off.bOption = false;
+    ASSERT_EQ(S().SetKeyboardLight(off, m_ui).eResult, EKeyEdit::Done) << Told();
+    EXPECT_EQ(Pro().Kb.nPanelWord, 1);
+    ASSERT_EQ(S().SetKeyboardLight(e, m_ui).eResult, EKeyEdit::Done) << Told();
+    EXPECT_EQ(Pro().Kb.nPanelWord, 0);
 
     CKbLightEdit bad = e;
     bad.nSpeed = 5;
