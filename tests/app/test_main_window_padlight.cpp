@@ -251,6 +251,43 @@ TEST_F(CPadLightTest, SlidersDirectionPairAndSwatchesStoreThroughTheSession) {
     EXPECT_EQ(block.Get(PreviewField::COLOURS + 1), int32_t(0x1E140A));
 }
 
+TEST_F(CPadLightTest, LanguageAndSkinChangesKeepWhatThePanelShows) {
+    StartOnPad();
+    ChooseEffect(2);
+    ChooseColour(3, 9, 8, 7);
+    Click(m_pPanel->Swatch(0)); // deselected
+    const CPadLightEdit before = m_pPanel->Edit();
+
+    const std::string strEnglish = Txt("tc_pad_led3");
+    ASSERT_TRUE(g_Text.Load(m_prog.Path() + "Text/de/text.xml"));
+    ASSERT_NE(Txt("tc_pad_led3"), strEnglish);
+    m_pDlg->RetextAll();
+    Pump();
+    EXPECT_EQ(m_pPanel->EffectList()->Caption(), Txt("tc_pad_led3"));
+    Click(m_pPanel->EffectList());
+    std::vector<std::string> vExpected;
+    for (const CLightEffect& e : Lighting::PadEffects(gVar))
+        vExpected.push_back(e.strName);
+    EXPECT_EQ(MenuTexts(), vExpected) << "the list is filled again in the new language";
+    DestroyMenuEx();
+    Pump();
+
+    gVar.nSkinsIndex = 1; // the light skin
+    m_pDlg->ReloadSkin();
+    Pump();
+    m_pPanel = m_pDlg->PadLight();
+    ASSERT_NE(m_pPanel, nullptr);
+    EXPECT_EQ(m_pPanel->Edit().nEffect, 2);
+    for (int i = 0; i < Lighting::kPadSwatches; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(m_pPanel->Swatch(i)->IsSelected(), ((before.dwSelected >> i) & 1u) != 0);
+        EXPECT_EQ(m_pPanel->Swatch(i)->Colour(), before.aColours[i]);
+    }
+    // The rebuilt swatches still edit the profile.
+    Click(m_pPanel->Swatch(0));
+    EXPECT_EQ(Pad().Led[2].dwColorMask, before.dwSelected | 1u);
+}
+
 TEST_F(CPadLightTest, ApplyNowWritesTheEffectToThePad) {
     SetKey("OPT", "ApplyNow", "1");
     StartOnPad();
