@@ -1,12 +1,32 @@
 #include "panels/LedDlg.h"
 
+#include <QMouseEvent>
+
 #include "config/GlobalVar.h"
 #include "device/models/DeviceFamily.h"
+#include "panels/dialogs/ColorBtnDlg.h"
 #include "preview/MsPreviewBuilders.h"
 #include "session/Lighting.h"
 #include "session/MouseKeys.h"
 #include "session/Session.h"
+#include "widgets/ComboBtn.h"
+#include "widgets/PngBtn.h"
 #include "widgets/PngSlider.h"
+#include "widgets/SkinImage.h"
+#include "widgets/SkinWidgetFactory.h"
+
+namespace {
+
+constexpr const char* kListNr = "combo2_nr.png";
+constexpr const char* kListOv = "combo2_ov.png";
+
+QImage Fitted(const QImage& img, const QSize& sz) {
+    if (img.isNull() || img.size() == sz)
+        return img;
+    return img.scaled(sz, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+} // namespace
 
 CLedDlg::CLedDlg(QWidget* pParent, const char* pszName, QSize szPanel)
     : CPanelBase(pParent, pszName, szPanel) {}
@@ -57,4 +77,83 @@ void CLedDlg::ShowSlider(CPngSliderBar* pBar, bool bShown) {
     pBar->setVisible(bShown);
     if (CPngSlider* pThumb = pBar->Slider())
         pThumb->setVisible(bShown);
+}
+
+CComboBtn* CLedDlg::MakeList(int nId, const QRect& rc) {
+    CComboBtn* p = CreateComboBtn(this, nId, rc.topLeft(), kListNr, kListOv, kListOv);
+    if (!p)
+        return nullptr;
+    // The list has its place whatever size the skin's images have.
+    if (p->size() != rc.size()) {
+        const QImage imgNr = Fitted(LoadSkinFile(kListNr), rc.size());
+        const QImage imgOv = Fitted(LoadSkinFile(kListOv), rc.size());
+        p->SetImages(imgNr, imgOv, imgOv);
+    }
+    p->setGeometry(rc);
+    return p;
+}
+
+CColorBtnDlg* CLedDlg::MakeSwatch(QWidget* pParent, int nIndex, const QRect& rc, int nOpenMode) {
+    auto* p = new CColorBtnDlg(pParent, nIndex);
+    p->setGeometry(rc);
+    p->SetOpenMode(nOpenMode);
+    p->SetDialogKind(CColorBtnDlg::DIALOG_PANEL);
+    p->SetBusyWindow(window());
+    p->hide();
+    return p;
+}
+
+CPngBtn* CLedDlg::MakeTickBox(int nId, QPoint pt, std::function<void()> fnClicked) {
+    PngBtnOptions opt;
+    opt.bCheckable = true;
+    CPngBtn* p = CreatePngBtn(this, nId, pt, "Check_nr.png", "Check_ov.png", "Check_dn.png", opt);
+    if (!p)
+        return nullptr;
+    p->SetCheckable(true, false);
+    connect(p, &CPngBtn::clicked, this, std::move(fnClicked));
+    return p;
+}
+
+CPngBtn* CLedDlg::MakeRadio(int nId, const QRect& rc, const char* pszNr, const char* pszDn,
+                            std::function<void()> fnClicked) {
+    PngBtnOptions opt;
+    opt.bCheckable = true;
+    CPngBtn* p = CreatePngBtn(this, nId, rc.topLeft(), pszNr, pszNr, pszDn, opt);
+    if (!p)
+        return nullptr;
+    p->SetCheckable(true, false);
+    if (!rc.isEmpty())
+        p->setGeometry(rc);
+    connect(p, &CPngBtn::clicked, this, std::move(fnClicked));
+    return p;
+}
+
+CPngSliderBar* CLedDlg::MakeSlider(int nId, QPoint pt, int nTrack, const CLightRange& r) {
+    SliderOptions opt;
+    opt.strTrack = "bar.png";
+    opt.strFill = "bar_ov.png";
+    opt.strThumb = "slider2.png";
+    opt.strMark = "bar_dot.png";
+    opt.nId = nId;
+    opt.nMin = r.nMin;
+    opt.nMax = r.nMax;
+    CPngSliderBar* pBar = CreatePngSlider(this, pt, opt);
+    if (!pBar)
+        return nullptr;
+    pBar->setGeometry(QRect(pt, QSize(nTrack, pBar->height())));
+    pBar->SpreadMarks();
+    ShowSlider(pBar, false);
+    return pBar;
+}
+
+void CLedDlg::DeleteSlider(CPngSliderBar*& pBar) {
+    if (!pBar)
+        return;
+    delete pBar->Slider();
+    delete pBar;
+    pBar = nullptr;
+}
+
+void CLedDlg::mousePressEvent(QMouseEvent* pEvent) {
+    pEvent->ignore();
 }

@@ -41,36 +41,6 @@ constexpr const char* kNoneText = "none";
 // A picture reports at most this many keys of a rectangle.
 constexpr int kMaxPictureKeys = 150;
 
-constexpr const char* kListNr = "combo2_nr.png";
-constexpr const char* kListOv = "combo2_ov.png";
-constexpr const char* kBoxNr = "Check_nr.png";
-constexpr const char* kBoxOv = "Check_ov.png";
-constexpr const char* kBoxDn = "Check_dn.png";
-
-QString Qs(const std::string& str) {
-    return QString::fromStdString(str);
-}
-
-QImage Fitted(const QImage& img, const QSize& sz) {
-    if (img.isNull() || img.size() == sz)
-        return img;
-    return img.scaled(sz, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
-
-CComboBtn* MakeList(QWidget* pParent, int nId, const QRect& rc) {
-    CComboBtn* p = CreateComboBtn(pParent, nId, rc.topLeft(), kListNr, kListOv, kListOv);
-    if (!p)
-        return nullptr;
-    // The list has its place whatever size the skin's images have.
-    if (p->size() != rc.size()) {
-        const QImage imgNr = Fitted(LoadSkinFile(kListNr), rc.size());
-        const QImage imgOv = Fitted(LoadSkinFile(kListOv), rc.size());
-        p->SetImages(imgNr, imgOv, imgOv);
-    }
-    p->setGeometry(rc);
-    return p;
-}
-
 // The text beside a box or swatch.
 QRect TextBeside(const QWidget* p, int nRight) {
     const int nX = p->geometry().right() + 1 + kTextGap;
@@ -86,26 +56,17 @@ CLedKbDlg_816Std::CLedKbDlg_816Std(QWidget* pParent, const CGlobalVar& var)
     // The keyboard description's per-key colour starts the brush; white when it has none.
     m_dwBrush =
         (var.Dev.Kb.clrGaoshou & 0xFFFFFF) != 0 ? var.Dev.Kb.clrGaoshou & 0xFFFFFF : 0xFFFFFF;
-    const auto makeSwatch = [this](const QPoint& pt) {
-        auto* p = new CColorBtnDlg(this);
-        p->setGeometry(QRect(pt, kSwatchSize));
-        // Nothing here is selected or deselected: a press opens the free colour panel.
-        p->SetOpenMode(CColorBtnDlg::OPEN_PRESS);
-        p->SetDialogKind(CColorBtnDlg::DIALOG_PANEL);
-        p->SetBusyWindow(window());
-        p->hide();
-        return p;
+    // Nothing here is selected or deselected: a press opens the free colour panel.
+    const auto makeSwatch = [this](int nIndex, const QPoint& pt) {
+        return MakeSwatch(this, nIndex, QRect(pt, kSwatchSize), CColorBtnDlg::OPEN_PRESS);
     };
-    for (int i = 0; i < Lighting::kKbColours; ++i) {
-        CColorBtnDlg* p =
-            makeSwatch(kFirstSwatch + QPoint(i * (kSwatchSize.width() + kSwatchGap), 0));
-        p->SetIndex(i);
-        m_apSwatches[size_t(i)] = p;
-    }
-    m_pBrush = makeSwatch(kBrushPos);
+    for (int i = 0; i < Lighting::kKbColours; ++i)
+        m_apSwatches[size_t(i)] =
+            makeSwatch(i, kFirstSwatch + QPoint(i * (kSwatchSize.width() + kSwatchGap), 0));
+    m_pBrush = makeSwatch(-1, kBrushPos);
     m_pBrush->SetColourMessage(WM_KB_PAINT_COLOUR, KB_BRUSH);
     m_pBrush->SetColour(m_dwBrush);
-    m_pFill = makeSwatch(kFillPos);
+    m_pFill = makeSwatch(-1, kFillPos);
     m_pFill->SetColourMessage(WM_KB_PAINT_COLOUR, KB_FILL);
     m_pFill->SetColour(m_dwFill);
     m_pBrush->show();
@@ -128,74 +89,34 @@ CPngSliderBar* CLedKbDlg_816Std::SliderBar(int nId) const {
 }
 
 void CLedKbDlg_816Std::BuildControls() {
-    for (CPngSliderBar* p : {m_pSpeed, m_pBrightness})
-        if (p) {
-            delete p->Slider();
-            delete p;
-        }
+    DeleteSlider(m_pSpeed);
+    DeleteSlider(m_pBrightness);
     delete m_pEffects;
     delete m_pGroups;
     delete m_pOption;
     delete m_pDir1;
     delete m_pDir2;
-    m_pSpeed = m_pBrightness = nullptr;
-    m_pEffects = m_pGroups = nullptr;
-    m_pOption = m_pDir1 = m_pDir2 = nullptr;
 
-    m_pEffects = MakeList(this, ID_EFFECT, kEffectRect);
-    m_pGroups = MakeList(this, ID_GROUP, kGroupRect);
-
-    PngBtnOptions optBox;
-    optBox.bCheckable = true;
-    m_pOption = CreatePngBtn(this, ID_OPTION, kOptionPos, kBoxNr, kBoxOv, kBoxDn, optBox);
-    if (m_pOption) {
-        m_pOption->SetCheckable(true, false);
-        connect(m_pOption, &CPngBtn::clicked, this, [this] {
-            CKbLightEdit edit = m_edit;
-            edit.bOption = !edit.bOption;
-            Commit(edit);
-        });
-    }
+    m_pEffects = MakeList(ID_EFFECT, kEffectRect);
+    m_pGroups = MakeList(ID_GROUP, kGroupRect);
+    m_pOption = MakeTickBox(ID_OPTION, kOptionPos, [this] {
+        CKbLightEdit edit = m_edit;
+        edit.bOption = !edit.bOption;
+        Commit(edit);
+    });
     // The direction pair: pressing one releases the other.
-    const auto makeDirection = [this](int nId, const QRect& rc, const char* pszNr,
-                                      const char* pszDn, int nDirection) -> CPngBtn* {
-        PngBtnOptions opt;
-        opt.bCheckable = true;
-        CPngBtn* p = CreatePngBtn(this, nId, rc.topLeft(), pszNr, pszNr, pszDn, opt);
-        if (!p)
-            return nullptr;
-        p->SetCheckable(true, false);
-        p->setGeometry(rc);
-        connect(p, &CPngBtn::clicked, this, [this, nDirection] {
+    const auto direction = [this](int nDirection) {
+        return [this, nDirection] {
             CKbLightEdit edit = m_edit;
             edit.nDirection = nDirection;
             Commit(edit);
-        });
-        return p;
+        };
     };
-    m_pDir1 = makeDirection(ID_DIR1, kDir1Rect, "up_nr.png", "up_dn.png", 1);
-    m_pDir2 = makeDirection(ID_DIR2, kDir2Rect, "down_nr.png", "down_dn.png", 2);
-
-    const auto makeSlider = [this](int nId, const QPoint& pt, CLightRange r) -> CPngSliderBar* {
-        SliderOptions opt;
-        opt.strTrack = "bar.png";
-        opt.strFill = "bar_ov.png";
-        opt.strThumb = "slider2.png";
-        opt.strMark = "bar_dot.png";
-        opt.nId = nId;
-        opt.nMin = r.nMin;
-        opt.nMax = r.nMax;
-        CPngSliderBar* pBar = CreatePngSlider(this, pt, opt);
-        if (!pBar)
-            return nullptr;
-        pBar->setGeometry(QRect(pt, QSize(kTrackLength, pBar->height())));
-        pBar->SpreadMarks();
-        ShowSlider(pBar, false);
-        return pBar;
-    };
-    m_pSpeed = makeSlider(ID_SPEED, kSpeedPos, Lighting::KeyboardSpeedRange(m_var));
-    m_pBrightness =
-        makeSlider(ID_BRIGHTNESS, kBrightnessPos, Lighting::KeyboardBrightnessRange(m_var));
+    m_pDir1 = MakeRadio(ID_DIR1, kDir1Rect, "up_nr.png", "up_dn.png", direction(1));
+    m_pDir2 = MakeRadio(ID_DIR2, kDir2Rect, "down_nr.png", "down_dn.png", direction(2));
+    m_pSpeed = MakeSlider(ID_SPEED, kSpeedPos, kTrackLength, Lighting::KeyboardSpeedRange(m_var));
+    m_pBrightness = MakeSlider(ID_BRIGHTNESS, kBrightnessPos, kTrackLength,
+                               Lighting::KeyboardBrightnessRange(m_var));
     FillLists();
     NameControls();
     PlaceBackgrounds();
@@ -510,11 +431,6 @@ void CLedKbDlg_816Std::paintEvent(QPaintEvent*) {
         p.setPen(QColor(0, 255, 0));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
-}
-
-void CLedKbDlg_816Std::mousePressEvent(QMouseEvent* pEvent) {
-    // The background belongs to the main window: a press there drags it.
-    pEvent->ignore();
 }
 
 void CLedKbDlg_816Std::Retext() {

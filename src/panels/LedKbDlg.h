@@ -78,7 +78,6 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void moveEvent(QMoveEvent* pEvent) override;
     void showEvent(QShowEvent* pEvent) override;
-    void mousePressEvent(QMouseEvent* pEvent) override;
 
 private:
     void BuildControls();

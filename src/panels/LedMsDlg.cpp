@@ -34,39 +34,18 @@ constexpr int kOptionTextGap = 5;
 // the effect.
 constexpr const char* kOptionText = "Option";
 
-constexpr const char* kListNr = "combo2_nr.png";
-constexpr const char* kListOv = "combo2_ov.png";
-constexpr const char* kBoxNr = "Check_nr.png";
-constexpr const char* kBoxOv = "Check_ov.png";
-constexpr const char* kBoxDn = "Check_dn.png";
-
-QString Qs(const std::string& str) {
-    return QString::fromStdString(str);
-}
-
-QImage Fitted(const QImage& img, const QSize& sz) {
-    if (img.isNull() || img.size() == sz)
-        return img;
-    return img.scaled(sz, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
-
 } // namespace
 
 CLedMsDlg_8948Std::CLedMsDlg_8948Std(QWidget* pParent, const CGlobalVar& var)
     : CLedDlg(pParent, "CLedMsDlg_8948Std", QSize(kWidth, kHeight)), m_var(var) {
     m_pUi = std::make_unique<CPanelUi>(this);
     m_imgMain = LoadSkinFile("main_nr.png");
-    for (int i = 0; i < Lighting::kMsSwatches; ++i) {
-        auto* p = new CColorBtnDlg(this, i);
-        p->setGeometry(
-            QRect(kFirstSwatch + QPoint(i * (kSwatchSize.width() + kSwatchGap), 0), kSwatchSize));
-        // A click selects or deselects; a double click opens the free colour panel.
-        p->SetOpenMode(CColorBtnDlg::OPEN_DOUBLE_CLICK);
-        p->SetDialogKind(CColorBtnDlg::DIALOG_PANEL);
-        p->SetBusyWindow(window());
-        p->hide();
-        m_apSwatches[size_t(i)] = p;
-    }
+    // A click selects or deselects; a double click opens the free colour panel.
+    for (int i = 0; i < Lighting::kMsSwatches; ++i)
+        m_apSwatches[size_t(i)] = MakeSwatch(
+            this, i,
+            QRect(kFirstSwatch + QPoint(i * (kSwatchSize.width() + kSwatchGap), 0), kSwatchSize),
+            CColorBtnDlg::OPEN_DOUBLE_CLICK);
     BuildControls();
 }
 
@@ -81,81 +60,33 @@ CPngSliderBar* CLedMsDlg_8948Std::SliderBar(int nId) const {
 }
 
 void CLedMsDlg_8948Std::BuildControls() {
-    for (CPngSliderBar* p : {m_pSpeed, m_pBrightness})
-        if (p) {
-            delete p->Slider();
-            delete p;
-        }
+    DeleteSlider(m_pSpeed);
+    DeleteSlider(m_pBrightness);
     delete m_pList;
     delete m_pOption;
     delete m_pUp;
     delete m_pDown;
-    m_pSpeed = m_pBrightness = nullptr;
-    m_pList = nullptr;
-    m_pOption = m_pUp = m_pDown = nullptr;
 
-    m_pList = CreateComboBtn(this, ID_EFFECT, kListRect.topLeft(), kListNr, kListOv, kListOv);
-    if (m_pList) {
-        // The list has its place whatever size the skin's images have.
-        if (m_pList->size() != kListRect.size()) {
-            const QImage imgNr = Fitted(LoadSkinFile(kListNr), kListRect.size());
-            const QImage imgOv = Fitted(LoadSkinFile(kListOv), kListRect.size());
-            m_pList->SetImages(imgNr, imgOv, imgOv);
-        }
-        m_pList->setGeometry(kListRect);
-    }
-
-    PngBtnOptions optBox;
-    optBox.bCheckable = true;
-    m_pOption = CreatePngBtn(this, ID_OPTION, kOptionPos, kBoxNr, kBoxOv, kBoxDn, optBox);
-    if (m_pOption) {
-        m_pOption->SetCheckable(true, false);
-        connect(m_pOption, &CPngBtn::clicked, this, [this] {
-            CMsLightEdit edit = m_edit;
-            edit.bOption = !edit.bOption;
-            Commit(edit);
-        });
-    }
+    m_pList = MakeList(ID_EFFECT, kListRect);
+    m_pOption = MakeTickBox(ID_OPTION, kOptionPos, [this] {
+        CMsLightEdit edit = m_edit;
+        edit.bOption = !edit.bOption;
+        Commit(edit);
+    });
     // The direction pair: pressing one releases the other.
-    const auto makeDirection = [this](int nId, const QRect& rc, const char* pszNr,
-                                      const char* pszDn, bool bUp) -> CPngBtn* {
-        PngBtnOptions opt;
-        opt.bCheckable = true;
-        CPngBtn* p = CreatePngBtn(this, nId, rc.topLeft(), pszNr, pszNr, pszDn, opt);
-        if (!p)
-            return nullptr;
-        p->SetCheckable(true, false);
-        p->setGeometry(rc);
-        connect(p, &CPngBtn::clicked, this, [this, bUp] {
+    const auto direction = [this](bool bUp) {
+        return [this, bUp] {
             CMsLightEdit edit = m_edit;
             edit.bUp = bUp;
             Commit(edit);
-        });
-        return p;
+        };
     };
-    m_pUp = makeDirection(ID_UP, kUpRect, "up_nr.png", "up_dn.png", true);
-    m_pDown = makeDirection(ID_DOWN, kDownRect, "down_nr.png", "down_dn.png", false);
-
+    m_pUp = MakeRadio(ID_UP, kUpRect, "up_nr.png", "up_dn.png", direction(true));
+    m_pDown = MakeRadio(ID_DOWN, kDownRect, "down_nr.png", "down_dn.png", direction(false));
     // Speed and brightness share one place; the effect shows the one it has.
-    const auto makeSlider = [this](int nId, CLightRange r) -> CPngSliderBar* {
-        SliderOptions opt;
-        opt.strTrack = "bar.png";
-        opt.strFill = "bar_ov.png";
-        opt.strThumb = "slider2.png";
-        opt.strMark = "bar_dot.png";
-        opt.nId = nId;
-        opt.nMin = r.nMin;
-        opt.nMax = r.nMax;
-        CPngSliderBar* pBar = CreatePngSlider(this, kSliderPos, opt);
-        if (!pBar)
-            return nullptr;
-        pBar->setGeometry(QRect(kSliderPos, QSize(kTrackLength, pBar->height())));
-        pBar->SpreadMarks();
-        ShowSlider(pBar, false);
-        return pBar;
-    };
-    m_pSpeed = makeSlider(ID_SPEED, Lighting::MouseSpeedRange(m_var));
-    m_pBrightness = makeSlider(ID_BRIGHTNESS, Lighting::MouseBrightnessRange(m_var));
+    m_pSpeed = MakeSlider(ID_SPEED, kSliderPos, kTrackLength, Lighting::MouseSpeedRange(m_var));
+    m_pBrightness =
+        MakeSlider(ID_BRIGHTNESS, kSliderPos, kTrackLength, Lighting::MouseBrightnessRange(m_var));
     FillList();
     NameControls();
     PlaceBackgrounds();
@@ -381,11 +312,6 @@ void CLedMsDlg_8948Std::paintEvent(QPaintEvent*) {
         p.setPen(QColor(0, 255, 0));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
-}
-
-void CLedMsDlg_8948Std::mousePressEvent(QMouseEvent* pEvent) {
-    // The background belongs to the main window: a press there drags it.
-    pEvent->ignore();
 }
 
 void CLedMsDlg_8948Std::Retext() {

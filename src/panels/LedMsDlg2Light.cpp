@@ -40,16 +40,6 @@ constexpr int kValueRight = 48;
 // effect.
 constexpr const char* kOptionText = "Option";
 
-QString Qs(const std::string& str) {
-    return QString::fromStdString(str);
-}
-
-QImage Fitted(const QImage& img, const QSize& sz) {
-    if (img.isNull() || img.size() == sz)
-        return img;
-    return img.scaled(sz, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
-
 int LightOfId(int nId) {
     return nId / CLedMsDlg_2Light::kIdBase - 1;
 }
@@ -79,7 +69,7 @@ private:
 };
 
 QString LightName(int nLight) {
-    return Qs(Txt("tc_ms3")) + QStringLiteral(" %1").arg(nLight + 1);
+    return QString::fromStdString(Txt("tc_ms3")) + QStringLiteral(" %1").arg(nLight + 1);
 }
 
 } // namespace
@@ -95,15 +85,10 @@ CLedMsDlg_2Light::CLedMsDlg_2Light(QWidget* pParent, const CGlobalVar& var)
         pRow->setGeometry(QRect(QPoint(kLeft, kGroupTop[l] + kSwatchDy),
                                 QSize(Lighting::kSigSwatches * (kSwatchSize.width() + kSwatchGap),
                                       kSwatchSize.height())));
-        for (int i = 0; i < Lighting::kSigSwatches; ++i) {
-            auto* p = new CColorBtnDlg(pRow, i);
-            p->setGeometry(QRect(QPoint(i * (kSwatchSize.width() + kSwatchGap), 0), kSwatchSize));
-            p->SetOpenMode(CColorBtnDlg::OPEN_DOUBLE_CLICK);
-            p->SetDialogKind(CColorBtnDlg::DIALOG_PANEL);
-            p->SetBusyWindow(window());
-            p->hide();
-            g.apSwatches[size_t(i)] = p;
-        }
+        for (int i = 0; i < Lighting::kSigSwatches; ++i)
+            g.apSwatches[size_t(i)] = MakeSwatch(
+                pRow, i, QRect(QPoint(i * (kSwatchSize.width() + kSwatchGap), 0), kSwatchSize),
+                CColorBtnDlg::OPEN_DOUBLE_CLICK);
     }
     BuildControls();
 }
@@ -122,64 +107,24 @@ CPngSliderBar* CLedMsDlg_2Light::SliderBar(int nLight, int nControl) const {
 void CLedMsDlg_2Light::BuildControls() {
     for (int l = 0; l < kLights; ++l) {
         CGroup& g = m_aGroups[size_t(l)];
-        for (CPngSliderBar* p : {g.pSpeed, g.pBrightness})
-            if (p) {
-                delete p->Slider();
-                delete p;
-            }
+        DeleteSlider(g.pSpeed);
+        DeleteSlider(g.pBrightness);
         delete g.pList;
         delete g.pOption;
-        g.pSpeed = g.pBrightness = nullptr;
-        g.pList = nullptr;
-        g.pOption = nullptr;
         const int nTop = kGroupTop[l];
         const int nBase = kIdBase * (l + 1);
 
-        const QRect rcList(QPoint(kLeft, nTop + kListDy), kListSize);
-        g.pList = CreateComboBtn(this, nBase + ID_EFFECT, rcList.topLeft(), "combo2_nr.png",
-                                 "combo2_ov.png", "combo2_ov.png");
-        if (g.pList) {
-            if (g.pList->size() != rcList.size()) {
-                const QImage imgNr = Fitted(LoadSkinFile("combo2_nr.png"), rcList.size());
-                const QImage imgOv = Fitted(LoadSkinFile("combo2_ov.png"), rcList.size());
-                g.pList->SetImages(imgNr, imgOv, imgOv);
-            }
-            g.pList->setGeometry(rcList);
-        }
-
-        PngBtnOptions optBox;
-        optBox.bCheckable = true;
-        g.pOption = CreatePngBtn(this, nBase + ID_OPTION, QPoint(kOptionLeft, nTop + kOptionDy),
-                                 "Check_nr.png", "Check_ov.png", "Check_dn.png", optBox);
-        if (g.pOption) {
-            g.pOption->SetCheckable(true, false);
-            connect(g.pOption, &CPngBtn::clicked, this, [this, l] {
+        g.pList = MakeList(nBase + ID_EFFECT, QRect(QPoint(kLeft, nTop + kListDy), kListSize));
+        g.pOption =
+            MakeTickBox(nBase + ID_OPTION, QPoint(kOptionLeft, nTop + kOptionDy), [this, l] {
                 CMsLightEdit edit = m_aGroups[size_t(l)].edit;
                 edit.bOption = !edit.bOption;
                 Commit(edit);
             });
-        }
-
-        const auto makeSlider = [this](int nId, int nY, CLightRange r) -> CPngSliderBar* {
-            SliderOptions opt;
-            opt.strTrack = "bar.png";
-            opt.strFill = "bar_ov.png";
-            opt.strThumb = "slider2.png";
-            opt.strMark = "bar_dot.png";
-            opt.nId = nId;
-            opt.nMin = r.nMin;
-            opt.nMax = r.nMax;
-            CPngSliderBar* pBar = CreatePngSlider(this, QPoint(kLeft, nY), opt);
-            if (!pBar)
-                return nullptr;
-            pBar->setGeometry(QRect(QPoint(kLeft, nY), QSize(kTrackLength, pBar->height())));
-            pBar->SpreadMarks();
-            ShowSlider(pBar, false);
-            return pBar;
-        };
-        g.pSpeed = makeSlider(nBase + ID_SPEED, nTop + kSpeedDy, Lighting::MouseSpeedRange(m_var));
-        g.pBrightness = makeSlider(nBase + ID_BRIGHTNESS, nTop + kBrightnessDy,
-                                   Lighting::MouseBrightnessRange(m_var));
+        g.pSpeed = MakeSlider(nBase + ID_SPEED, QPoint(kLeft, nTop + kSpeedDy), kTrackLength,
+                              Lighting::MouseSpeedRange(m_var));
+        g.pBrightness = MakeSlider(nBase + ID_BRIGHTNESS, QPoint(kLeft, nTop + kBrightnessDy),
+                                   kTrackLength, Lighting::MouseBrightnessRange(m_var));
     }
     FillLists();
     NameControls();
@@ -397,10 +342,6 @@ void CLedMsDlg_2Light::paintEvent(QPaintEvent*) {
         p.setPen(QColor(0, 255, 0));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
-}
-
-void CLedMsDlg_2Light::mousePressEvent(QMouseEvent* pEvent) {
-    pEvent->ignore();
 }
 
 void CLedMsDlg_2Light::Retext() {

@@ -48,7 +48,6 @@ protected:
     void customEvent(QEvent* pEvent) override;
     void paintEvent(QPaintEvent*) override;
     void moveEvent(QMoveEvent* pEvent) override;
-    void mousePressEvent(QMouseEvent* pEvent) override;
 
 private:
     struct CGroup {

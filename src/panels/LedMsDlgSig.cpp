@@ -44,16 +44,6 @@ constexpr int kDownLeft = 69;
 constexpr const char* kOptionText = "Option";
 constexpr const char* kValueText = "Value";
 
-QString Qs(const std::string& str) {
-    return QString::fromStdString(str);
-}
-
-QImage Fitted(const QImage& img, const QSize& sz) {
-    if (img.isNull() || img.size() == sz)
-        return img;
-    return img.scaled(sz, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
-
 CLightRange RangeOf(const CGlobalVar& var, int nId) {
     switch (nId) {
     case CLedMsDlg_8948Sig::ID_SPEED:
@@ -78,16 +68,11 @@ CLedMsDlg_8948Sig::CLedMsDlg_8948Sig(QWidget* pParent, const CGlobalVar& var)
                            {ID_VALUE2, nullptr}}} {
     m_pUi = std::make_unique<CPanelUi>(this);
     m_imgMain = LoadSkinFile("main_nr.png");
-    for (int i = 0; i < Lighting::kSigSwatches; ++i) {
-        auto* p = new CColorBtnDlg(this, i);
-        p->setGeometry(
-            QRect(QPoint(kLeft + i * (kSwatchSize.width() + kSwatchGap), kSwatchTop), kSwatchSize));
-        p->SetOpenMode(CColorBtnDlg::OPEN_DOUBLE_CLICK);
-        p->SetDialogKind(CColorBtnDlg::DIALOG_PANEL);
-        p->SetBusyWindow(window());
-        p->hide();
-        m_apSwatches[size_t(i)] = p;
-    }
+    for (int i = 0; i < Lighting::kSigSwatches; ++i)
+        m_apSwatches[size_t(i)] = MakeSwatch(
+            this, i,
+            QRect(QPoint(kLeft + i * (kSwatchSize.width() + kSwatchGap), kSwatchTop), kSwatchSize),
+            CColorBtnDlg::OPEN_DOUBLE_CLICK);
     BuildControls();
 }
 
@@ -106,84 +91,35 @@ CPngSliderBar* CLedMsDlg_8948Sig::SliderBar(int nId) const {
 
 void CLedMsDlg_8948Sig::BuildControls() {
     for (CSliderRow& row : m_aRows)
-        if (row.pBar) {
-            delete row.pBar->Slider();
-            delete row.pBar;
-            row.pBar = nullptr;
-        }
+        DeleteSlider(row.pBar);
     delete m_pList;
     delete m_pChoice;
     delete m_pOption;
     delete m_pUp;
     delete m_pDown;
-    m_pList = m_pChoice = nullptr;
-    m_pOption = m_pUp = m_pDown = nullptr;
 
-    const auto makeList = [this](int nId, const QRect& rc) -> CComboBtn* {
-        CComboBtn* p = CreateComboBtn(this, nId, rc.topLeft(), "combo2_nr.png", "combo2_ov.png",
-                                      "combo2_ov.png");
-        if (!p)
-            return nullptr;
-        if (p->size() != rc.size()) {
-            const QImage imgNr = Fitted(LoadSkinFile("combo2_nr.png"), rc.size());
-            const QImage imgOv = Fitted(LoadSkinFile("combo2_ov.png"), rc.size());
-            p->SetImages(imgNr, imgOv, imgOv);
-        }
-        p->setGeometry(rc);
-        return p;
-    };
-    m_pList = makeList(ID_EFFECT, kListRect);
-    m_pChoice = makeList(ID_CHOICE, kChoiceRect);
-
-    PngBtnOptions optBox;
-    optBox.bCheckable = true;
-    m_pOption = CreatePngBtn(this, ID_OPTION, kOptionPos, "Check_nr.png", "Check_ov.png",
-                             "Check_dn.png", optBox);
-    if (m_pOption) {
-        m_pOption->SetCheckable(true, false);
-        connect(m_pOption, &CPngBtn::clicked, this, [this] {
-            CMsLightEdit edit = m_edit;
-            edit.bOption = !edit.bOption;
-            Commit(edit);
-        });
-    }
-    const auto makeDirection = [this](int nId, const char* pszNr, const char* pszDn,
-                                      bool bUp) -> CPngBtn* {
-        PngBtnOptions opt;
-        opt.bCheckable = true;
-        CPngBtn* p = CreatePngBtn(this, nId, QPoint(), pszNr, pszNr, pszDn, opt);
-        if (!p)
-            return nullptr;
-        p->SetCheckable(true, false);
-        p->resize(kDirectionSize);
-        connect(p, &CPngBtn::clicked, this, [this, bUp] {
+    m_pList = MakeList(ID_EFFECT, kListRect);
+    m_pChoice = MakeList(ID_CHOICE, kChoiceRect);
+    m_pOption = MakeTickBox(ID_OPTION, kOptionPos, [this] {
+        CMsLightEdit edit = m_edit;
+        edit.bOption = !edit.bOption;
+        Commit(edit);
+    });
+    // The direction pair, placed where the effect's sliders end.
+    const auto direction = [this](bool bUp) {
+        return [this, bUp] {
             CMsLightEdit edit = m_edit;
             edit.bUp = bUp;
             Commit(edit);
-        });
-        return p;
+        };
     };
-    m_pUp = makeDirection(ID_UP, "up_nr.png", "up_dn.png", true);
-    m_pDown = makeDirection(ID_DOWN, "down_nr.png", "down_dn.png", false);
-
-    for (CSliderRow& row : m_aRows) {
-        SliderOptions opt;
-        opt.strTrack = "bar.png";
-        opt.strFill = "bar_ov.png";
-        opt.strThumb = "slider2.png";
-        opt.strMark = "bar_dot.png";
-        opt.nId = row.nId;
-        const CLightRange r = RangeOf(m_var, row.nId);
-        opt.nMin = r.nMin;
-        opt.nMax = r.nMax;
-        row.pBar = CreatePngSlider(this, QPoint(kLeft, kFirstSliderTop), opt);
-        if (!row.pBar)
-            continue;
-        row.pBar->setGeometry(
-            QRect(QPoint(kLeft, kFirstSliderTop), QSize(kTrackLength, row.pBar->height())));
-        row.pBar->SpreadMarks();
-        ShowSlider(row.pBar, false);
-    }
+    m_pUp = MakeRadio(ID_UP, QRect(QPoint(), kDirectionSize), "up_nr.png", "up_dn.png",
+                      direction(true));
+    m_pDown = MakeRadio(ID_DOWN, QRect(QPoint(), kDirectionSize), "down_nr.png", "down_dn.png",
+                        direction(false));
+    for (CSliderRow& row : m_aRows)
+        row.pBar = MakeSlider(row.nId, QPoint(kLeft, kFirstSliderTop), kTrackLength,
+                              RangeOf(m_var, row.nId));
     FillLists();
     NameControls();
     ShowEdit();
@@ -474,10 +410,6 @@ void CLedMsDlg_8948Sig::paintEvent(QPaintEvent*) {
         p.setPen(QColor(0, 255, 0));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
-}
-
-void CLedMsDlg_8948Sig::mousePressEvent(QMouseEvent* pEvent) {
-    pEvent->ignore();
 }
 
 void CLedMsDlg_8948Sig::Retext() {

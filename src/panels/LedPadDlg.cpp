@@ -30,36 +30,18 @@ constexpr QRect kDirectionCaption{20, 238, 100, 20};
 constexpr int kValueLeft = 10;
 constexpr int kValueRight = 58; // "100 %" fits before the panel's edge
 
-constexpr const char* kListNr = "combo2_nr.png";
-constexpr const char* kListOv = "combo2_ov.png";
-
-QString Qs(const std::string& str) {
-    return QString::fromStdString(str);
-}
-
-QImage Fitted(const QImage& img, const QSize& sz) {
-    if (img.isNull() || img.size() == sz)
-        return img;
-    return img.scaled(sz, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
-
 } // namespace
 
 CLedPadDlg_Std::CLedPadDlg_Std(QWidget* pParent, const CGlobalVar& var)
     : CLedDlg(pParent, "CLedPadDlg_Std", QSize(kWidth, kHeight)), m_var(var) {
     m_pUi = std::make_unique<CPanelUi>(this);
     m_imgMain = LoadSkinFile("main_nr.png");
-    for (int i = 0; i < Lighting::kPadSwatches; ++i) {
-        auto* p = new CColorBtnDlg(this, i);
-        p->setGeometry(
-            QRect(kFirstSwatch + QPoint(i * (kSwatchSize.width() + kSwatchGap), 0), kSwatchSize));
-        // A click selects or deselects; a double click opens the free colour panel.
-        p->SetOpenMode(CColorBtnDlg::OPEN_DOUBLE_CLICK);
-        p->SetDialogKind(CColorBtnDlg::DIALOG_PANEL);
-        p->SetBusyWindow(window());
-        p->hide();
-        m_apSwatches[size_t(i)] = p;
-    }
+    // A click selects or deselects; a double click opens the free colour panel.
+    for (int i = 0; i < Lighting::kPadSwatches; ++i)
+        m_apSwatches[size_t(i)] = MakeSwatch(
+            this, i,
+            QRect(kFirstSwatch + QPoint(i * (kSwatchSize.width() + kSwatchGap), 0), kSwatchSize),
+            CColorBtnDlg::OPEN_DOUBLE_CLICK);
     BuildControls();
 }
 
@@ -74,68 +56,27 @@ CPngSliderBar* CLedPadDlg_Std::SliderBar(int nId) const {
 }
 
 void CLedPadDlg_Std::BuildControls() {
-    for (CPngSliderBar* p : {m_pSpeed, m_pBrightness})
-        if (p) {
-            delete p->Slider();
-            delete p;
-        }
+    DeleteSlider(m_pSpeed);
+    DeleteSlider(m_pBrightness);
     delete m_pList;
     delete m_pFirst;
     delete m_pSecond;
-    m_pSpeed = m_pBrightness = nullptr;
-    m_pList = nullptr;
-    m_pFirst = m_pSecond = nullptr;
 
-    m_pList = CreateComboBtn(this, ID_EFFECT, kListRect.topLeft(), kListNr, kListOv, kListOv);
-    if (m_pList) {
-        if (m_pList->size() != kListRect.size()) {
-            const QImage imgNr = Fitted(LoadSkinFile(kListNr), kListRect.size());
-            const QImage imgOv = Fitted(LoadSkinFile(kListOv), kListRect.size());
-            m_pList->SetImages(imgNr, imgOv, imgOv);
-        }
-        m_pList->setGeometry(kListRect);
-    }
+    m_pList = MakeList(ID_EFFECT, kListRect);
     // The direction pair: pressing one releases the other.
-    const auto makeDirection = [this](int nId, const QRect& rc, const char* pszNr,
-                                      const char* pszDn, bool bSecond) -> CPngBtn* {
-        PngBtnOptions opt;
-        opt.bCheckable = true;
-        CPngBtn* p = CreatePngBtn(this, nId, rc.topLeft(), pszNr, pszNr, pszDn, opt);
-        if (!p)
-            return nullptr;
-        p->SetCheckable(true, false);
-        p->setGeometry(rc);
-        connect(p, &CPngBtn::clicked, this, [this, bSecond] {
+    const auto direction = [this](bool bSecond) {
+        return [this, bSecond] {
             CPadLightEdit edit = m_edit;
             edit.bSecondDirection = bSecond;
             Commit(edit);
-        });
-        return p;
+        };
     };
-    m_pFirst =
-        makeDirection(ID_FIRST_DIRECTION, kFirstDirectionRect, "up_nr.png", "up_dn.png", false);
-    m_pSecond = makeDirection(ID_SECOND_DIRECTION, kSecondDirectionRect, "down_nr.png",
-                              "down_dn.png", true);
-
-    const auto makeSlider = [this](int nId, const QPoint& pt, CLightRange r) -> CPngSliderBar* {
-        SliderOptions opt;
-        opt.strTrack = "bar.png";
-        opt.strFill = "bar_ov.png";
-        opt.strThumb = "slider2.png";
-        opt.strMark = "bar_dot.png";
-        opt.nId = nId;
-        opt.nMin = r.nMin;
-        opt.nMax = r.nMax;
-        CPngSliderBar* pBar = CreatePngSlider(this, pt, opt);
-        if (!pBar)
-            return nullptr;
-        pBar->setGeometry(QRect(pt, QSize(kTrackLength, pBar->height())));
-        pBar->SpreadMarks();
-        ShowSlider(pBar, false);
-        return pBar;
-    };
-    m_pSpeed = makeSlider(ID_SPEED, kSpeedPos, Lighting::PadSpeedRange());
-    m_pBrightness = makeSlider(ID_BRIGHTNESS, kBrightnessPos, CLightRange{1, 4});
+    m_pFirst = MakeRadio(ID_FIRST_DIRECTION, kFirstDirectionRect, "up_nr.png", "up_dn.png",
+                         direction(false));
+    m_pSecond = MakeRadio(ID_SECOND_DIRECTION, kSecondDirectionRect, "down_nr.png", "down_dn.png",
+                          direction(true));
+    m_pSpeed = MakeSlider(ID_SPEED, kSpeedPos, kTrackLength, Lighting::PadSpeedRange());
+    m_pBrightness = MakeSlider(ID_BRIGHTNESS, kBrightnessPos, kTrackLength, CLightRange{1, 4});
     FillList();
     NameControls();
     PlaceBackgrounds();
@@ -356,11 +297,6 @@ void CLedPadDlg_Std::paintEvent(QPaintEvent*) {
         p.setPen(QColor(0, 255, 0));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
-}
-
-void CLedPadDlg_Std::mousePressEvent(QMouseEvent* pEvent) {
-    // The background belongs to the main window: a press there drags it.
-    pEvent->ignore();
 }
 
 void CLedPadDlg_Std::Retext() {

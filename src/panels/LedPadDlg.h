@@ -56,7 +56,6 @@ protected:
     void customEvent(QEvent* pEvent) override;
     void paintEvent(QPaintEvent*) override;
     void moveEvent(QMoveEvent* pEvent) override;
-    void mousePressEvent(QMouseEvent* pEvent) override;
 
 private:
     void BuildControls();
