@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <algorithm>
 
+#include "LightPanelDriver.h"
 #include "MainWindowFixture.h"
 #include "config/TextCatalogue.h"
 #include "device/models/Dev816Blocks.h"
@@ -24,6 +25,8 @@
 #include "widgets/PngSlider.h"
 #include "widgets/WndMessage.h"
 #include "widgets/menuex/MenuExWnd.h"
+
+using namespace LightDriver;
 
 namespace {
 
@@ -46,67 +49,11 @@ protected:
     CSession& Session() { return m_pDlg->State(); }
     KbSettings& Kb() { return Session().Current()->Kb; }
     CSimKb816& Keyboard() { return dynamic_cast<CSimKb816&>(*m_pSim->Backend().Find("keyboard")); }
-    static void Click(QWidget* p) {
-        QTest::mouseClick(p, Qt::LeftButton, Qt::NoModifier, p->rect().center());
-        Pump();
-    }
-    static std::vector<std::string> MenuTexts() {
-        std::vector<std::string> v;
-        const CMenuExWnd* pMenu = MenuExCurrent();
-        for (int i = 0; pMenu && i < pMenu->ItemCount(); ++i)
-            v.push_back(pMenu->ItemText(i));
-        return v;
-    }
-    std::vector<std::string> ListMenu(CComboBtn* pList) {
-        Click(pList);
-        std::vector<std::string> v = MenuTexts();
-        DestroyMenuEx();
-        Pump();
-        return v;
-    }
-    // Opens the list's menu with a click and clicks the entry named strText.
-    static void Choose(CComboBtn* pList, const std::string& strText) {
-        ASSERT_NE(pList, nullptr);
-        Click(pList);
-        CMenuExWnd* pMenu = MenuExCurrent();
-        ASSERT_NE(pMenu, nullptr);
-        const std::vector<std::string> v = MenuTexts();
-        const auto it = std::find(v.begin(), v.end(), strText);
-        ASSERT_NE(it, v.end()) << strText << " is not in the menu";
-        const QPoint pt = pMenu->ItemRect(int(it - v.begin())).center();
-        QTest::mouseMove(pMenu, pt);
-        QTest::mousePress(pMenu, Qt::LeftButton, Qt::NoModifier, pt);
-        QTest::mouseRelease(pMenu, Qt::LeftButton, Qt::NoModifier, pt);
-        Pump();
-    }
     void ChooseEffect(int e) { Choose(m_pPanel->EffectList(), Lighting::KeyboardEffectName(e)); }
     void ChooseGroup(int g) { Choose(m_pPanel->GroupList(), Lighting::ColourGroupName(g)); }
     // Presses the swatch, which opens the colour panel, and types the colour into it.
     void PressColour(CColorBtnDlg* p, uint32_t dwColour) {
-        const std::string astr[3] = {std::to_string(dwColour & 0xFF),
-                                     std::to_string((dwColour >> 8) & 0xFF),
-                                     std::to_string((dwColour >> 16) & 0xFF)};
-        WhenDialogOpens<CColorPanelDlg>(m_pDlg.get(), [astr](CColorPanelDlg* pDlg) {
-            for (int c = 0; c < 3; ++c) {
-                pDlg->Field(c)->selectAll();
-                QTest::keyClicks(pDlg->Field(c), QString::fromStdString(astr[c]));
-            }
-            QTest::mouseClick(pDlg->OkButton(), Qt::LeftButton, Qt::NoModifier,
-                              pDlg->OkButton()->rect().center());
-        });
-        Click(p);
-    }
-    static void DragToStep(CPngSliderBar* pBar, int nStep) {
-        CPngSlider* pThumb = pBar->Slider();
-        const QPoint ptGrab(pThumb->width() / 2, pThumb->height() / 2);
-        const QPoint ptFrom = pThumb->mapToGlobal(ptGrab);
-        const QPoint ptTo =
-            pBar->mapToGlobal(QPoint(pThumb->StepPos(nStep - pThumb->Min()), pBar->height() / 2));
-        QTest::mousePress(pThumb, Qt::LeftButton, Qt::NoModifier, ptGrab);
-        for (int i = 1; i <= 6; ++i)
-            QTest::mouseMove(pThumb, pThumb->mapFromGlobal(ptFrom + (ptTo - ptFrom) * i / 6));
-        QTest::mouseRelease(pThumb, Qt::LeftButton, Qt::NoModifier, pThumb->mapFromGlobal(ptTo));
-        Pump();
+        TypeColour(m_pDlg.get(), p, dwColour, false);
     }
     // The first offered effect with colours, other than nNot.
     static int ColourEffect(int nNot = -1) {

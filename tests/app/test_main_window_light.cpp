@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <set>
 
+#include "LightPanelDriver.h"
 #include "MainWindowFixture.h"
 #include "config/Startup.h"
 #include "device/sim/SimMouse8948.h"
@@ -24,6 +25,8 @@
 #include "widgets/ComboBtn.h"
 #include "widgets/PngSlider.h"
 #include "widgets/menuex/MenuExWnd.h"
+
+using namespace LightDriver;
 
 namespace {
 
@@ -59,33 +62,12 @@ protected:
     CSimMouse8948& Mouse() {
         return dynamic_cast<CSimMouse8948&>(*m_pSim->Backend().Find("mouse"));
     }
-    static void Click(QWidget* p) {
-        QTest::mouseClick(p, Qt::LeftButton, Qt::NoModifier, p->rect().center());
-        Pump();
-    }
-    static std::vector<std::string> MenuTexts() {
-        std::vector<std::string> v;
-        const CMenuExWnd* pMenu = MenuExCurrent();
-        for (int i = 0; pMenu && i < pMenu->ItemCount(); ++i)
-            v.push_back(pMenu->ItemText(i));
-        return v;
-    }
     // Opens the effect list's menu with a click and clicks the entry of effect e.
     void ChooseEffect(int e) {
         const std::vector<CLightEffect> vEffects = Lighting::MouseEffects(gVar);
         const CLightEffect* pEffect = Lighting::FindEffect(vEffects, e);
         ASSERT_NE(pEffect, nullptr) << "effect " << e << " is not offered";
-        Click(m_pPanel->EffectList());
-        CMenuExWnd* pMenu = MenuExCurrent();
-        ASSERT_NE(pMenu, nullptr);
-        const std::vector<std::string> v = MenuTexts();
-        const auto it = std::find(v.begin(), v.end(), pEffect->strName);
-        ASSERT_NE(it, v.end()) << pEffect->strName << " is not in the menu";
-        const QPoint pt = pMenu->ItemRect(int(it - v.begin())).center();
-        QTest::mouseMove(pMenu, pt);
-        QTest::mousePress(pMenu, Qt::LeftButton, Qt::NoModifier, pt);
-        QTest::mouseRelease(pMenu, Qt::LeftButton, Qt::NoModifier, pt);
-        Pump();
+        Choose(m_pPanel->EffectList(), pEffect->strName);
     }
     // The first offered effect with at least nColours colours and the asked controls.
     static int FindEffect(int nColours, bool bSpeed = false, bool bBrightness = false,
@@ -102,19 +84,6 @@ protected:
                 return e.nIndex;
         return -1;
     }
-    // Presses the slider's thumb, drags it to step nStep and lets it go.
-    static void DragToStep(CPngSliderBar* pBar, int nStep) {
-        CPngSlider* pThumb = pBar->Slider();
-        const QPoint ptGrab(pThumb->width() / 2, pThumb->height() / 2);
-        const QPoint ptFrom = pThumb->mapToGlobal(ptGrab);
-        const QPoint ptTo =
-            pBar->mapToGlobal(QPoint(pThumb->StepPos(nStep - pThumb->Min()), pBar->height() / 2));
-        QTest::mousePress(pThumb, Qt::LeftButton, Qt::NoModifier, ptGrab);
-        for (int i = 1; i <= 6; ++i)
-            QTest::mouseMove(pThumb, pThumb->mapFromGlobal(ptFrom + (ptTo - ptFrom) * i / 6));
-        QTest::mouseRelease(pThumb, Qt::LeftButton, Qt::NoModifier, pThumb->mapFromGlobal(ptTo));
-        Pump();
-    }
     int VisibleSwatches() const {
         int n = 0;
         for (int i = 0; i < Lighting::kMsSwatches; ++i)
@@ -123,18 +92,7 @@ protected:
     }
     // Double-clicks swatch i and types the colour into the colour panel.
     void ChooseColour(int i, int r, int g, int b) {
-        const std::string astr[3] = {std::to_string(r), std::to_string(g), std::to_string(b)};
-        WhenDialogOpens<CColorPanelDlg>(m_pDlg.get(), [astr](CColorPanelDlg* pDlg) {
-            for (int c = 0; c < 3; ++c) {
-                pDlg->Field(c)->selectAll();
-                QTest::keyClicks(pDlg->Field(c), QString::fromStdString(astr[c]));
-            }
-            QTest::mouseClick(pDlg->OkButton(), Qt::LeftButton, Qt::NoModifier,
-                              pDlg->OkButton()->rect().center());
-        });
-        CColorBtnDlg* p = m_pPanel->Swatch(i);
-        QTest::mouseDClick(p, Qt::LeftButton, Qt::NoModifier, p->rect().center());
-        Pump();
+        TypeColour(m_pDlg.get(), m_pPanel->Swatch(i), uint32_t(r | g << 8 | b << 16));
     }
 
     CPanel* m_pPanel = nullptr;
@@ -496,17 +454,7 @@ protected:
         const std::vector<CLightEffect> vEffects = Lighting::MouseEffects(gVar);
         const CLightEffect* pEffect = Lighting::FindEffect(vEffects, e);
         ASSERT_NE(pEffect, nullptr) << "effect " << e << " is not offered";
-        Click(m_pTwo->EffectList(nLight));
-        CMenuExWnd* pMenu = MenuExCurrent();
-        ASSERT_NE(pMenu, nullptr);
-        const std::vector<std::string> v = MenuTexts();
-        const auto it = std::find(v.begin(), v.end(), pEffect->strName);
-        ASSERT_NE(it, v.end()) << pEffect->strName << " is not in the menu";
-        const QPoint pt = pMenu->ItemRect(int(it - v.begin())).center();
-        QTest::mouseMove(pMenu, pt);
-        QTest::mousePress(pMenu, Qt::LeftButton, Qt::NoModifier, pt);
-        QTest::mouseRelease(pMenu, Qt::LeftButton, Qt::NoModifier, pt);
-        Pump();
+        Choose(m_pTwo->EffectList(nLight), pEffect->strName);
     }
 
     CLedMsDlg_2Light* m_pTwo = nullptr;
@@ -590,18 +538,7 @@ TEST_F(CTwoLightTest, EachLightsControlsEditItsOwnRecord) {
                   std::to_string(nStep) + " S");
     }
     // A colour for light 1's swatch 5.
-    WhenDialogOpens<CColorPanelDlg>(m_pDlg.get(), [](CColorPanelDlg* pDlg) {
-        const char* apsz[3] = {"40", "50", "60"};
-        for (int c = 0; c < 3; ++c) {
-            pDlg->Field(c)->selectAll();
-            QTest::keyClicks(pDlg->Field(c), apsz[c]);
-        }
-        QTest::mouseClick(pDlg->OkButton(), Qt::LeftButton, Qt::NoModifier,
-                          pDlg->OkButton()->rect().center());
-    });
-    CColorBtnDlg* p = m_pTwo->Swatch(0, 4);
-    QTest::mouseDClick(p, Qt::LeftButton, Qt::NoModifier, p->rect().center());
-    Pump();
+    TypeColour(m_pDlg.get(), m_pTwo->Swatch(0, 4), 0x3C3228u);
     EXPECT_EQ(Mode().Led[0].Colors[4], 0x3C3228u);
     EXPECT_NE(Mode().Led[1].Colors[4], 0x3C3228u);
     EXPECT_NE(Mode().Led[0].dwColorMask & 0x10u, 0u);
@@ -642,22 +579,8 @@ protected:
         ASSERT_NE(m_pSig, nullptr);
         ASSERT_TRUE(m_pSig->isVisible());
     }
-    static void ChooseFrom(CComboBtn* pList, const std::string& strText) {
-        ASSERT_NE(pList, nullptr);
-        Click(pList);
-        CMenuExWnd* pMenu = MenuExCurrent();
-        ASSERT_NE(pMenu, nullptr);
-        const std::vector<std::string> v = MenuTexts();
-        const auto it = std::find(v.begin(), v.end(), strText);
-        ASSERT_NE(it, v.end()) << strText << " is not in the menu";
-        const QPoint pt = pMenu->ItemRect(int(it - v.begin())).center();
-        QTest::mouseMove(pMenu, pt);
-        QTest::mousePress(pMenu, Qt::LeftButton, Qt::NoModifier, pt);
-        QTest::mouseRelease(pMenu, Qt::LeftButton, Qt::NoModifier, pt);
-        Pump();
-    }
     void ChooseSigEffect(int e) {
-        ChooseFrom(m_pSig->EffectList(), Lighting::MouseEffectName(gVar, e));
+        Choose(m_pSig->EffectList(), Lighting::MouseEffectName(gVar, e));
     }
 
     CLedMsDlg_8948Sig* m_pSig = nullptr;
@@ -709,7 +632,7 @@ TEST_F(CSigLightTest, ApplyNowWritesThePackedValuesToTheMouse) {
     using C = CLedMsDlg_8948Sig;
     const int nMode = Cur().Ms.nMode;
     ChooseSigEffect(3);
-    ChooseFrom(m_pSig->ChoiceList(), "3");
+    Choose(m_pSig->ChoiceList(), "3");
     DragToStep(m_pSig->SliderBar(C::ID_VALUE1), 7);
     DragToStep(m_pSig->SliderBar(C::ID_SPEED), 5);
     // Effect 3 on this controller: code 2 with the second list's choice in the low nibble of
@@ -727,7 +650,7 @@ TEST_F(CSigLightTest, SecondListAndValueSlidersPackIntoTheExtraWord) {
     using C = CLedMsDlg_8948Sig;
     ChooseSigEffect(3);
     ASSERT_TRUE(m_pSig->ChoiceList()->isVisible());
-    ChooseFrom(m_pSig->ChoiceList(), "3");
+    Choose(m_pSig->ChoiceList(), "3");
     EXPECT_EQ(Mode().Led[3].dwExtra2 & 0xFFu, 2u);
     DragToStep(m_pSig->SliderBar(C::ID_VALUE1), 7);
     DragToStep(m_pSig->SliderBar(C::ID_VALUE2), 4);

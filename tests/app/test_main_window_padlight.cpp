@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <set>
 
+#include "LightPanelDriver.h"
 #include "MainWindowFixture.h"
 #include "device/sim/SimSmallDevices.h"
 #include "panels/LedPadDlg.h"
@@ -22,6 +23,8 @@
 #include "widgets/PngBtn.h"
 #include "widgets/PngSlider.h"
 #include "widgets/menuex/MenuExWnd.h"
+
+using namespace LightDriver;
 
 namespace {
 
@@ -46,58 +49,14 @@ protected:
     CSession& Session() { return m_pDlg->State(); }
     PadSettings& Pad() { return Session().Current()->Pad; }
     CSimPad& SimPad() { return dynamic_cast<CSimPad&>(*m_pSim->Backend().Find("pad")); }
-    static void Click(QWidget* p) {
-        QTest::mouseClick(p, Qt::LeftButton, Qt::NoModifier, p->rect().center());
-        Pump();
-    }
-    static std::vector<std::string> MenuTexts() {
-        std::vector<std::string> v;
-        const CMenuExWnd* pMenu = MenuExCurrent();
-        for (int i = 0; pMenu && i < pMenu->ItemCount(); ++i)
-            v.push_back(pMenu->ItemText(i));
-        return v;
-    }
     void ChooseEffect(int e) {
         const std::vector<CLightEffect> v = Lighting::PadEffects(gVar);
         const CLightEffect* pEffect = Lighting::FindEffect(v, e);
         ASSERT_NE(pEffect, nullptr) << "effect " << e << " is not offered";
-        Click(m_pPanel->EffectList());
-        CMenuExWnd* pMenu = MenuExCurrent();
-        ASSERT_NE(pMenu, nullptr);
-        const std::vector<std::string> vTexts = MenuTexts();
-        const auto it = std::find(vTexts.begin(), vTexts.end(), pEffect->strName);
-        ASSERT_NE(it, vTexts.end()) << pEffect->strName << " is not in the menu";
-        const QPoint pt = pMenu->ItemRect(int(it - vTexts.begin())).center();
-        QTest::mouseMove(pMenu, pt);
-        QTest::mousePress(pMenu, Qt::LeftButton, Qt::NoModifier, pt);
-        QTest::mouseRelease(pMenu, Qt::LeftButton, Qt::NoModifier, pt);
-        Pump();
-    }
-    static void DragToStep(CPngSliderBar* pBar, int nStep) {
-        CPngSlider* pThumb = pBar->Slider();
-        const QPoint ptGrab(pThumb->width() / 2, pThumb->height() / 2);
-        const QPoint ptFrom = pThumb->mapToGlobal(ptGrab);
-        const QPoint ptTo =
-            pBar->mapToGlobal(QPoint(pThumb->StepPos(nStep - pThumb->Min()), pBar->height() / 2));
-        QTest::mousePress(pThumb, Qt::LeftButton, Qt::NoModifier, ptGrab);
-        for (int i = 1; i <= 6; ++i)
-            QTest::mouseMove(pThumb, pThumb->mapFromGlobal(ptFrom + (ptTo - ptFrom) * i / 6));
-        QTest::mouseRelease(pThumb, Qt::LeftButton, Qt::NoModifier, pThumb->mapFromGlobal(ptTo));
-        Pump();
+        Choose(m_pPanel->EffectList(), pEffect->strName);
     }
     void ChooseColour(int i, int r, int g, int b) {
-        const std::string astr[3] = {std::to_string(r), std::to_string(g), std::to_string(b)};
-        WhenDialogOpens<CColorPanelDlg>(m_pDlg.get(), [astr](CColorPanelDlg* pDlg) {
-            for (int c = 0; c < 3; ++c) {
-                pDlg->Field(c)->selectAll();
-                QTest::keyClicks(pDlg->Field(c), QString::fromStdString(astr[c]));
-            }
-            QTest::mouseClick(pDlg->OkButton(), Qt::LeftButton, Qt::NoModifier,
-                              pDlg->OkButton()->rect().center());
-        });
-        CColorBtnDlg* p = m_pPanel->Swatch(i);
-        QTest::mouseDClick(p, Qt::LeftButton, Qt::NoModifier, p->rect().center());
-        Pump();
+        TypeColour(m_pDlg.get(), m_pPanel->Swatch(i), uint32_t(r | g << 8 | b << 16));
     }
     // The block the panel's edit should give the picture.
     CPreviewBlock ExpectedBlock() const {
