@@ -57,9 +57,8 @@ QRect MarkRect(const RECT& rc) {
 } // namespace
 
 CKeyMarkDlg::CKeyMarkDlg(QWidget* pParent, const CGlobalVar& var)
-    : CPanelBase(pParent, "CKeyMarkDlg", kNoPictureSize), m_var(var) {
+    : CAnimatedPanel(pParent, "CKeyMarkDlg", kNoPictureSize), m_var(var) {
     SetAccessible(this, QAccessible::Graphic, QStringLiteral("Mouse picture"));
-    connect(&m_timer, &QTimer::timeout, this, &CKeyMarkDlg::OnFrameTimer);
     LoadImages();
     RefreshMarks();
 }
@@ -186,55 +185,12 @@ void CKeyMarkDlg::SetView(int nView) {
 
 void CKeyMarkDlg::SetPreview(const CPreviewBlock& block) {
     m_anim.SetBlock(block);
-    m_timer.stop();
-    m_bPaused = false;
     NextFrame();
     update();
-    if (block.Interval() > 0)
-        m_timer.start(block.Interval());
+    StartFrames(block.Interval());
 }
 
-void CKeyMarkDlg::Thaw() {
-    if (m_bPaused && !IsFrozen() && m_anim.Interval() > 0) {
-        m_bPaused = false;
-        m_timer.start(m_anim.Interval());
-    }
-}
-
-void CKeyMarkDlg::SetBusy(bool bBusy) {
-    CPanelBase::SetBusy(bBusy);
-    Thaw();
-}
-
-void CKeyMarkDlg::showEvent(QShowEvent* pEvent) {
-    CPanelBase::showEvent(pEvent);
-    // The window's minimising reaches only the window itself.
-    if (QWidget* pWindow = window(); pWindow != this)
-        pWindow->installEventFilter(this);
-    Thaw();
-}
-
-bool CKeyMarkDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {
-    if (pWatched == window() &&
-        (pEvent->type() == QEvent::WindowStateChange || pEvent->type() == QEvent::Show))
-        QMetaObject::invokeMethod(
-            this, [this] { Thaw(); }, Qt::QueuedConnection);
-    return CPanelBase::eventFilter(pWatched, pEvent);
-}
-
-bool CKeyMarkDlg::IsFrozen() const {
-    const QWidget* pWindow = window();
-    return IsBusy() || !isVisible() || (pWindow && pWindow->isMinimized());
-}
-
-void CKeyMarkDlg::OnFrameTimer() {
-    if (IsFrozen()) {
-        // Asleep until it thaws (Thaw), rather than waking up for nothing many times a
-        // second while the window sits in the tray.
-        m_timer.stop();
-        m_bPaused = true;
-        return;
-    }
+void CKeyMarkDlg::OnFrame() {
     NextFrame();
     // Only the lit pixels change from one frame to the next. Painted at once: a frame is
     // what this tick is for, and waiting for the update event would wake the loop twice.

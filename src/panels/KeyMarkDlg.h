@@ -6,20 +6,19 @@
 // pixels of the picture with their row's light colour.
 #include <QImage>
 #include <QPointer>
-#include <QTimer>
 #include <array>
 #include <vector>
 
 #include "config/GlobalVar.h"
 #include "config/MouseDesc.h"
-#include "panels/PanelBase.h"
+#include "panels/AnimatedPanel.h"
 #include "preview/PreviewAnimator.h"
 #include "preview/PreviewBlock.h"
 #include "preview/PreviewCanvas.h"
 
 class CPngBtn;
 
-class CKeyMarkDlg : public CPanelBase {
+class CKeyMarkDlg : public CAnimatedPanel {
     Q_OBJECT
 public:
     // Skin images: the picture (first view), the same with the buttons pressed, the second
@@ -57,12 +56,8 @@ public:
     // an interval above 0, the next ones every interval milliseconds. Frames are not
     // computed while the panel is frozen (IsFrozen).
     void SetPreview(const CPreviewBlock& block);
-    // Busy (an apply or a colour dialog runs), hidden, or its window minimised. A frozen
-    // preview computes no frames and keeps no timer running; it goes on where it stopped.
-    bool IsFrozen() const;
-    // Whether frames are coming: a block with an interval, not frozen.
-    bool IsAnimating() const { return m_timer.isActive(); }
-    int FrameInterval() const { return m_timer.interval(); }
+    // Frozen (an apply or a colour dialog runs, hidden, minimised), the preview computes no
+    // frames and keeps no timer running; it goes on where it stopped.
     // Frames computed for the current block (1 right after SetPreview).
     int FrameCount() const { return m_anim.FrameCount(); }
     const CPreviewAnimator& Animator() const { return m_anim; }
@@ -71,20 +66,15 @@ public:
     // What the panel draws: the picture with the current frame's lights.
     const QImage& FrameImage() const { return m_imgFrame; }
 
-    void SetBusy(bool bBusy) override;
     void ReloadSkin() override;
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
-    void showEvent(QShowEvent* pEvent) override;
-    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
     void LoadImages();
     void LoadMask(const QImage& imgPicture);
-    void OnFrameTimer();
-    // Restarts the frames a freeze paused, once nothing freezes them any more.
-    void Thaw();
+    void OnFrame() override;
     // Computes the next frame and draws it into the frame image.
     void NextFrame();
     // The frame image anew from the displayed picture and the current lights.
@@ -103,6 +93,4 @@ private:
     CPreviewAnimator m_anim;
     CPreviewCanvas m_canvas;
     std::vector<uint32_t> m_vRowLight; // the current frame's light of each picture row
-    QTimer m_timer;
-    bool m_bPaused = false; // the timer stopped for a freeze
 };

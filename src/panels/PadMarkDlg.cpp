@@ -43,9 +43,8 @@ bool IsOpaque(const QImage& img) {
 } // namespace
 
 CPadMarkDlg::CPadMarkDlg(QWidget* pParent, const CGlobalVar& var)
-    : CPanelBase(pParent, "CPadMarkDlg", kNoPictureSize), m_var(var) {
+    : CAnimatedPanel(pParent, "CPadMarkDlg", kNoPictureSize), m_var(var) {
     SetAccessible(this, QAccessible::Graphic, QStringLiteral("Pad picture"));
-    connect(&m_timer, &QTimer::timeout, this, &CPadMarkDlg::OnFrameTimer);
     LoadImages();
 }
 
@@ -156,53 +155,12 @@ void CPadMarkDlg::LoadMask(const QImage& imgPicture) {
 
 void CPadMarkDlg::SetPreview(const CPreviewBlock& block) {
     m_anim.SetBlock(block);
-    m_timer.stop();
-    m_bPaused = false;
     NextFrame();
     update();
-    if (block.Interval() > 0)
-        m_timer.start(block.Interval());
+    StartFrames(block.Interval());
 }
 
-void CPadMarkDlg::Thaw() {
-    if (m_bPaused && !IsFrozen() && m_anim.Interval() > 0) {
-        m_bPaused = false;
-        m_timer.start(m_anim.Interval());
-    }
-}
-
-void CPadMarkDlg::SetBusy(bool bBusy) {
-    CPanelBase::SetBusy(bBusy);
-    Thaw();
-}
-
-void CPadMarkDlg::showEvent(QShowEvent* pEvent) {
-    CPanelBase::showEvent(pEvent);
-    if (QWidget* pWindow = window(); pWindow != this)
-        pWindow->installEventFilter(this);
-    Thaw();
-}
-
-bool CPadMarkDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {
-    if (pWatched == window() &&
-        (pEvent->type() == QEvent::WindowStateChange || pEvent->type() == QEvent::Show))
-        QMetaObject::invokeMethod(
-            this, [this] { Thaw(); }, Qt::QueuedConnection);
-    return CPanelBase::eventFilter(pWatched, pEvent);
-}
-
-bool CPadMarkDlg::IsFrozen() const {
-    const QWidget* pWindow = window();
-    return IsBusy() || !isVisible() || (pWindow && pWindow->isMinimized());
-}
-
-void CPadMarkDlg::OnFrameTimer() {
-    if (IsFrozen()) {
-        // Asleep until it thaws rather than waking many times a second for nothing.
-        m_timer.stop();
-        m_bPaused = true;
-        return;
-    }
+void CPadMarkDlg::OnFrame() {
     NextFrame();
     const QRegion rgn = LitRegion();
     if (!rgn.isEmpty())

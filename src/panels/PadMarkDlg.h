@@ -6,17 +6,16 @@
 // A press on the picture drags the main window, as a press on its background does.
 #include <QImage>
 #include <QRegion>
-#include <QTimer>
 #include <vector>
 
 #include "config/GlobalVar.h"
-#include "panels/PanelBase.h"
+#include "panels/AnimatedPanel.h"
 #include "preview/PadAnimator.h"
 #include "preview/PadRing.h"
 #include "preview/PreviewBlock.h"
 #include "preview/PreviewCanvas.h"
 
-class CPadMarkDlg : public CPanelBase {
+class CPadMarkDlg : public CAnimatedPanel {
     Q_OBJECT
 public:
     static constexpr const char* kPicture = "pad_nr.png";
@@ -33,10 +32,6 @@ public:
     // first frame at once and, with an interval above 0, the next ones every interval
     // milliseconds. No frames are computed while the panel is frozen (IsFrozen).
     void SetPreview(const CPreviewBlock& block);
-    // Busy, hidden, or its window minimised.
-    bool IsFrozen() const;
-    bool IsAnimating() const { return m_timer.isActive(); }
-    int FrameInterval() const { return m_timer.interval(); }
     int FrameCount() const { return m_anim.FrameCount(); }
     const CPadAnimator& Animator() const { return m_anim; }
     const CPadRing& Ring() const { return m_ring; }
@@ -46,20 +41,16 @@ public:
     // The current frame's light of each cell.
     const std::vector<uint32_t>& CellLights() const { return m_vCellLight; }
 
-    void SetBusy(bool bBusy) override;
     void ReloadSkin() override;
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
-    void showEvent(QShowEvent* pEvent) override;
     void mousePressEvent(QMouseEvent* pEvent) override;
-    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
     void LoadImages();
     void LoadMask(const QImage& imgPicture);
-    void OnFrameTimer();
-    void Thaw();
+    void OnFrame() override;
     void NextFrame();
     // Where the lit pixels are (a ring leaves most of the picture unlit, and each frame
     // repaints only this).
@@ -73,7 +64,5 @@ private:
     CPadAnimator m_anim;
     CPreviewCanvas m_canvas;
     std::vector<uint32_t> m_vCellLight;
-    QTimer m_timer;
-    bool m_bPaused = false;
     QRegion m_rgnLit; // the lit pixels, in picture pixels
 };

@@ -1,0 +1,36 @@
+#pragma once
+// CAnimatedPanel: a device picture that plays a light effect frame by frame. Its frame clock
+// sleeps while the panel is frozen (busy, hidden, or its window minimised) instead of waking
+// many times a second for nothing, and wakes again when the panel thaws.
+#include <QTimer>
+
+#include "panels/PanelBase.h"
+
+class CAnimatedPanel : public CPanelBase {
+    Q_OBJECT
+public:
+    CAnimatedPanel(QWidget* pParent, const char* pszName, QSize szPanel);
+
+    // Busy, hidden, or its window minimised.
+    bool IsFrozen() const;
+    bool IsAnimating() const { return m_timer.isActive(); }
+    int FrameInterval() const { return m_timer.interval(); }
+    void SetBusy(bool bBusy) override;
+
+protected:
+    // Runs OnFrame every nInterval milliseconds from now on; 0 stops the clock (a still picture).
+    void StartFrames(int nInterval);
+    // One frame: advance the effect and paint what changed.
+    virtual void OnFrame() = 0;
+
+    void showEvent(QShowEvent* pEvent) override;
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
+private:
+    void OnFrameTimer();
+    void Thaw();
+
+    QTimer m_timer;
+    int m_nInterval = 0;
+    bool m_bPaused = false; // the clock stopped for a freeze
+};
