@@ -1,5 +1,6 @@
 #include "panels/KBColorDlg.h"
 
+#include <QDateTime>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -35,7 +36,102 @@ CKBColorDlg::CKBColorDlg(QWidget* pParent, const CGlobalVar& var)
     m_ptOrigin = QPoint(var.Dev.Kb.rcKB.left, var.Dev.Kb.rcKB.top);
     m_vKeys = KeyboardPicture::KeyOutlines(var);
     m_vColours.assign(m_vKeys.size(), 0);
+    // Pictures that draw lit keys fully show untouched keys at full level.
+    m_anim.SetRestLevel(var.Dev.Kb.KbDrawType == 1 ? 255 : 200);
+    m_anim.Seed(uint32_t(QDateTime::currentMSecsSinceEpoch()));
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, &CKBColorDlg::OnFrameTimer);
     LoadImages();
+    SetAnimatorKeys();
+}
+
+void CKBColorDlg::SetAnimatorKeys() {
+    std::vector<CKbAnimator::CKey> v;
+    for (int i = 0; i < int(m_vKeys.size()); ++i) {
+        const QRect rc = KeyRect(i);
+        v.push_back({m_var.Dev.Keys.g_defKEY[i].Main.byVk, rc.left(), rc.top(), rc.right() + 1,
+                     rc.bottom() + 1});
+    }
+    m_anim.SetKeys(std::move(v), width(), height());
+}
+
+void CKBColorDlg::SetPreview(const CKbPreviewBlock& block) {
+    if (block.Empty()) {
+        // An effect without a preview: dark keys until the playing one's next frame.
+        update();
+        return;
+    }
+    if (!m_anim.SetBlock(block))
+        return;
+    m_timer.stop();
+    m_bPaused = false;
+    update();
+    if (m_anim.Interval() > 0) {
+        if (IsFrozen())
+            m_bPaused = true;
+        else
+            m_timer.start(m_anim.Interval());
+    }
+    m_bReacting = m_anim.IsReacting();
+}
+
+void CKBColorDlg::OnPreviewKey(int nVk) {
+    // Only the latest presses are kept: a long session of typing must not grow the list.
+    constexpr size_t kKept = 64;
+    if (m_vPreview.size() >= kKept)
+        m_vPreview.erase(m_vPreview.begin());
+    m_vPreview.push_back(nVk);
+    m_anim.KeyPressed(nVk);
+    update();
+}
+
+bool CKBColorDlg::IsFrozen() const {
+    const QWidget* pWindow = window();
+    return IsBusy() || !isVisible() || (pWindow && pWindow->isMinimized());
+}
+
+void CKBColorDlg::Thaw() {
+    if (m_bPaused && !IsFrozen() && m_anim.Interval() > 0) {
+        m_bPaused = false;
+        m_timer.start(m_anim.Interval());
+    }
+}
+
+void CKBColorDlg::SetBusy(bool bBusy) {
+    CPanelBase::SetBusy(bBusy);
+    Thaw();
+}
+
+void CKBColorDlg::showEvent(QShowEvent* pEvent) {
+    CPanelBase::showEvent(pEvent);
+    if (QWidget* pWindow = window(); pWindow != this)
+        pWindow->installEventFilter(this);
+    Thaw();
+}
+
+void CKBColorDlg::resizeEvent(QResizeEvent* pEvent) {
+    CPanelBase::resizeEvent(pEvent);
+    // The ripple ends when it covers the picture.
+    m_anim.SetArea(width(), height());
+}
+
+bool CKBColorDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    if (pWatched == window() &&
+        (pEvent->type() == QEvent::WindowStateChange || pEvent->type() == QEvent::Show))
+        QMetaObject::invokeMethod(
+            this, [this] { Thaw(); }, Qt::QueuedConnection);
+    return CPanelBase::eventFilter(pWatched, pEvent);
+}
+
+void CKBColorDlg::OnFrameTimer() {
+    if (IsFrozen()) {
+        // Asleep until it thaws rather than waking many times a second for nothing.
+        m_timer.stop();
+        m_bPaused = true;
+        return;
+    }
+    m_anim.Step();
+    update();
 }
 
 void CKBColorDlg::LoadImages() {
@@ -233,13 +329,26 @@ void CKBColorDlg::PaintKey(QPainter& p, int nKey, const QColor& clr, bool bFill)
     }
 }
 
+void CKBColorDlg::PaintPreview(QPainter& p) const {
+    // [KB] FrameKey chooses the look here too; the level is how strongly the key shows.
+    const bool bFrame = m_var.Dev.Kb.FrameKey != 0;
+    for (int i = 0; i < int(m_vKeys.size()) && i < m_anim.KeyCount(); ++i) {
+        const uint32_t clr = m_anim.Colour(i);
+        const int nLevel = m_anim.Level(i);
+        if (clr != 0 && nLevel > 0)
+            PaintKey(p, i, FromColorRef(clr, nLevel), !bFrame);
+    }
+}
+
 void CKBColorDlg::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.drawImage(0, 0, m_imgPicture);
     p.setRenderHint(QPainter::Antialiasing, true);
     const KbDesc& kb = m_var.Dev.Kb;
     const int nKeys = int(m_vKeys.size());
-    if (m_nMode == PICTURE_COLOURS) {
+    if (HasPreview()) {
+        PaintPreview(p);
+    } else if (m_nMode == PICTURE_COLOURS) {
         // [KB] FrameKey chooses the look: a frame in the key's colour, or the key filled.
         const bool bFrame = kb.FrameKey != 0;
         for (int i = 0; i < nKeys; ++i)

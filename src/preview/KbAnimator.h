@@ -39,6 +39,10 @@ public:
     // covers all of it). More than KB_PREVIEW_KEYS keys take no preview.
     void SetKeys(std::vector<CKey> vKeys, int nWidth, int nHeight);
     int KeyCount() const { return int(m_vKeys.size()); }
+    void SetArea(int nWidth, int nHeight) {
+        m_nWidth = nWidth;
+        m_nHeight = nHeight;
+    }
     // The level of keys the effect leaves alone (200, or 255 for pictures that draw lit keys
     // fully).
     void SetRestLevel(int n) { m_nRestLevel = n; }
