@@ -1,6 +1,7 @@
 #include "panels/KBColorDlg.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -131,7 +132,13 @@ void CKBColorDlg::OnFrameTimer() {
         return;
     }
     m_anim.Step();
-    update();
+    // Frames faster than a screen shows them (the fastest breathing steps every 3 ms) are
+    // computed but drawn at most once per refresh; a slower effect draws every frame.
+    constexpr qint64 kMinRepaintMs = 16;
+    if (!m_repaintClock.isValid() || m_repaintClock.elapsed() >= kMinRepaintMs) {
+        m_repaintClock.start();
+        update();
+    }
 }
 
 void CKBColorDlg::LoadImages() {
@@ -330,14 +337,30 @@ void CKBColorDlg::PaintKey(QPainter& p, int nKey, const QColor& clr, bool bFill)
 }
 
 void CKBColorDlg::PaintPreview(QPainter& p) const {
-    // [KB] FrameKey chooses the look here too; the level is how strongly the key shows.
+    // [KB] FrameKey chooses the look here too; the level is how strongly the key shows. Plain
+    // keys are drawn as rectangles without smoothing: a frame may come every few milliseconds.
     const bool bFrame = m_var.Dev.Kb.FrameKey != 0;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
     for (int i = 0; i < int(m_vKeys.size()) && i < m_anim.KeyCount(); ++i) {
         const uint32_t clr = m_anim.Colour(i);
         const int nLevel = m_anim.Level(i);
-        if (clr != 0 && nLevel > 0)
-            PaintKey(p, i, FromColorRef(clr, nLevel), !bFrame);
+        if (clr == 0 || nLevel <= 0)
+            continue;
+        const QColor c = FromColorRef(clr, nLevel);
+        if (!m_vKeys[size_t(i)].vPolygon.empty()) {
+            p.setRenderHint(QPainter::Antialiasing, true);
+            PaintKey(p, i, c, !bFrame);
+            p.setRenderHint(QPainter::Antialiasing, false);
+        } else if (bFrame) {
+            p.setPen(QPen(c, 2.0));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(KeyRect(i).adjusted(1, 1, -1, -1));
+        } else {
+            p.fillRect(KeyRect(i).adjusted(1, 1, 0, 0), c);
+        }
     }
+    p.restore();
 }
 
 void CKBColorDlg::paintEvent(QPaintEvent*) {

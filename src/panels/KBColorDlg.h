@@ -10,6 +10,7 @@
 // plays it with its own timer, each key in its preview colour at its level, and stands still
 // while the window is busy, hidden or minimised. Without a preview (the per-key effect) colour
 // mode shows the keys' stored colours.
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPoint>
 #include <QTimer>
@@ -134,4 +135,5 @@ private:
     CKbAnimator m_anim;
     QTimer m_timer;
     bool m_bPaused = false; // the timer stopped for a freeze
+    QElapsedTimer m_repaintClock;
 };
