@@ -50,8 +50,13 @@ void CKBColorDlg::SetAnimatorKeys() {
     std::vector<CKbAnimator::CKey> v;
     for (int i = 0; i < int(m_vKeys.size()); ++i) {
         const QRect rc = KeyRect(i);
-        v.push_back({m_var.Dev.Keys.g_defKEY[i].Main.byVk, rc.left(), rc.top(), rc.right() + 1,
-                     rc.bottom() + 1});
+        // Modifier keys keep their code as the modifier's key, the left ones as the generic
+        // Shift, Ctrl and Alt codes.
+        const KeyFun& kf = m_var.Dev.Keys.g_defKEY[i].Main;
+        int nVk = kf.byVk != 0 ? kf.byVk : kf.byModVk;
+        if (nVk >= 16 && nVk <= 18)
+            nVk = nVk == 16 ? 160 : nVk == 17 ? 162 : 164;
+        v.push_back({nVk, rc.left(), rc.top(), rc.right() + 1, rc.bottom() + 1});
     }
     m_anim.SetKeys(std::move(v), width(), height());
 }

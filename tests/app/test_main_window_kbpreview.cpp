@@ -122,6 +122,12 @@ TEST_F(CKbPreviewTest, TypedKeyLightsInTheReactingEffect) {
     const int nOther = m_pPic->Animator().KeyOf(66);
     ASSERT_GE(nOther, 0);
     EXPECT_EQ(m_pPic->Animator().Colour(nOther), 0u);
+    // Shift: the key table keeps it as a modifier; it still lights.
+    const int nShift = m_pPic->Animator().KeyOf(160);
+    ASSERT_GE(nShift, 0) << "the left Shift key is in the picture";
+    QTest::keyClick(m_pPanel, Qt::Key_Shift);
+    Wait(120);
+    EXPECT_NE(m_pPic->Animator().Colour(nShift), 0u);
     // A still effect takes no presses: they reach the window's controls again.
     const int eWave = EffectOfCode(7);
     ASSERT_GE(eWave, 0);
