@@ -100,6 +100,12 @@ void CVelkinDlg::CreatePanels() {
             if (CKeyMarkDlg* pPicture = MousePicture())
                 pPicture->SetPreview(block);
         });
+    // The keyboard's lighting plays on the keyboard picture.
+    if (CLedKbDlg_816Std* pKbLight = KeyboardLight())
+        pKbLight->SetKbPreviewSink([this](const CKbPreviewBlock& block) {
+            if (CKBColorDlg* pPicture = KeyboardPicture())
+                pPicture->SetPreview(block);
+        });
     // The pad's lighting plays on the pad picture, where the pad description asks for it.
     if (CLedPadDlg_Std* pPadLight = PadLight(); pPadLight && gVar.Dev.Pad.ShowEffect)
         pPadLight->SetPreviewSink([this](const CPreviewBlock& block) {

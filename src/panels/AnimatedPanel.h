@@ -20,6 +20,8 @@ public:
 protected:
     // Runs OnFrame every nInterval milliseconds from now on; 0 stops the clock (a still picture).
     void StartFrames(int nInterval);
+    // For frames a few milliseconds apart, which a coarse clock would bunch up.
+    void SetPreciseFrames() { m_timer.setTimerType(Qt::PreciseTimer); }
     // One frame: advance the effect and paint what changed.
     virtual void OnFrame() = 0;
 

@@ -1,5 +1,7 @@
 #include "panels/KBColorDlg.h"
 
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -28,14 +30,75 @@ QColor FromColorRef(uint32_t clr, int nAlpha = 255) {
 } // namespace
 
 CKBColorDlg::CKBColorDlg(QWidget* pParent, const CGlobalVar& var)
-    : CPanelBase(pParent, "CKBColorDlg", PlaceSize(var.Dev.Kb.rcKB)), m_var(var),
+    : CAnimatedPanel(pParent, "CKBColorDlg", PlaceSize(var.Dev.Kb.rcKB)), m_var(var),
       m_vMarks(kKeyMarks, false) {
     SetAccessible(this, QAccessible::Graphic, QStringLiteral("Keyboard picture"));
     setMouseTracking(true);
     m_ptOrigin = QPoint(var.Dev.Kb.rcKB.left, var.Dev.Kb.rcKB.top);
     m_vKeys = KeyboardPicture::KeyOutlines(var);
     m_vColours.assign(m_vKeys.size(), 0);
+    // Pictures that draw lit keys fully show untouched keys at full level.
+    m_anim.SetRestLevel(var.Dev.Kb.KbDrawType == 1 ? 255 : 200);
+    m_anim.Seed(uint32_t(QDateTime::currentMSecsSinceEpoch()));
+    // The fastest breathing steps every few milliseconds.
+    SetPreciseFrames();
     LoadImages();
+    SetAnimatorKeys();
+}
+
+void CKBColorDlg::SetAnimatorKeys() {
+    std::vector<CKbAnimator::CKey> v;
+    for (int i = 0; i < int(m_vKeys.size()); ++i) {
+        const QRect rc = KeyRect(i);
+        // Modifier keys keep their code as the modifier's key, the left ones as the generic
+        // Shift, Ctrl and Alt codes.
+        const KeyFun& kf = m_var.Dev.Keys.g_defKEY[i].Main;
+        int nVk = kf.byVk != 0 ? kf.byVk : kf.byModVk;
+        if (nVk >= 16 && nVk <= 18)
+            nVk = nVk == 16 ? 160 : nVk == 17 ? 162 : 164;
+        v.push_back({nVk, rc.left(), rc.top(), rc.right() + 1, rc.bottom() + 1});
+    }
+    m_anim.SetKeys(std::move(v), width(), height());
+}
+
+void CKBColorDlg::SetPreview(const CKbPreviewBlock& block) {
+    if (block.Empty()) {
+        // An effect without a preview: dark keys until the playing one's next frame.
+        update();
+        return;
+    }
+    if (!m_anim.SetBlock(block))
+        return;
+    update();
+    StartFrames(m_anim.Interval());
+    m_bReacting = m_anim.IsReacting();
+}
+
+void CKBColorDlg::OnPreviewKey(int nVk) {
+    // Only the latest presses are kept: a long session of typing must not grow the list.
+    constexpr size_t kKept = 64;
+    if (m_vPreview.size() >= kKept)
+        m_vPreview.erase(m_vPreview.begin());
+    m_vPreview.push_back(nVk);
+    m_anim.KeyPressed(nVk);
+    update();
+}
+
+void CKBColorDlg::resizeEvent(QResizeEvent* pEvent) {
+    CPanelBase::resizeEvent(pEvent);
+    // The ripple ends when it covers the picture.
+    m_anim.SetArea(width(), height());
+}
+
+void CKBColorDlg::OnFrame() {
+    m_anim.Step();
+    // Frames faster than a screen shows them (the fastest breathing steps every 3 ms) are
+    // computed but drawn at most once per refresh; a slower effect draws every frame.
+    constexpr qint64 kMinRepaintMs = 16;
+    if (!m_repaintClock.isValid() || m_repaintClock.elapsed() >= kMinRepaintMs) {
+        m_repaintClock.start();
+        update();
+    }
 }
 
 void CKBColorDlg::LoadImages() {
@@ -233,13 +296,42 @@ void CKBColorDlg::PaintKey(QPainter& p, int nKey, const QColor& clr, bool bFill)
     }
 }
 
+void CKBColorDlg::PaintPreview(QPainter& p) const {
+    // [KB] FrameKey chooses the look here too; the level is how strongly the key shows. Plain
+    // keys are drawn as rectangles without smoothing: a frame may come every few milliseconds.
+    const bool bFrame = m_var.Dev.Kb.FrameKey != 0;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    for (int i = 0; i < int(m_vKeys.size()) && i < m_anim.KeyCount(); ++i) {
+        const uint32_t clr = m_anim.Colour(i);
+        const int nLevel = m_anim.Level(i);
+        if (clr == 0 || nLevel <= 0)
+            continue;
+        const QColor c = FromColorRef(clr, nLevel);
+        if (!m_vKeys[size_t(i)].vPolygon.empty()) {
+            p.setRenderHint(QPainter::Antialiasing, true);
+            PaintKey(p, i, c, !bFrame);
+            p.setRenderHint(QPainter::Antialiasing, false);
+        } else if (bFrame) {
+            p.setPen(QPen(c, 2.0));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(KeyRect(i).adjusted(1, 1, -1, -1));
+        } else {
+            p.fillRect(KeyRect(i).adjusted(1, 1, 0, 0), c);
+        }
+    }
+    p.restore();
+}
+
 void CKBColorDlg::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.drawImage(0, 0, m_imgPicture);
     p.setRenderHint(QPainter::Antialiasing, true);
     const KbDesc& kb = m_var.Dev.Kb;
     const int nKeys = int(m_vKeys.size());
-    if (m_nMode == PICTURE_COLOURS) {
+    if (HasPreview()) {
+        PaintPreview(p);
+    } else if (m_nMode == PICTURE_COLOURS) {
         // [KB] FrameKey chooses the look: a frame in the key's colour, or the key filled.
         const bool bFrame = kb.FrameKey != 0;
         for (int i = 0; i < nKeys; ++i)

@@ -5,15 +5,23 @@
 // passes clicks and, while the per-key effect is chosen, keys picked by a dragged rectangle
 // (WM_KB_KEYS_SELECTED) on to the keyboard lighting panel. While a key field captures keys,
 // or the light-effect preview reacts to key presses, the window hands those presses here.
+//
+// The keyboard lighting panel hands over the chosen effect as a block (SetPreview); the picture
+// plays it with its own timer, each key in its preview colour at its level, and stands still
+// while the window is busy, hidden or minimised. Without a preview (the per-key effect) colour
+// mode shows the keys' stored colours.
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPoint>
 #include <vector>
 
 #include "config/GlobalVar.h"
-#include "panels/PanelBase.h"
+#include "panels/AnimatedPanel.h"
+#include "preview/KbAnimator.h"
+#include "preview/KbPreviewBlock.h"
 #include "session/KeyboardPicture.h"
 
-class CKBColorDlg : public CPanelBase {
+class CKBColorDlg : public CAnimatedPanel {
     Q_OBJECT
 public:
     static constexpr int kKeyMarks = 150;
@@ -46,10 +54,19 @@ public:
     void SetCapturing(bool b) { m_bCapturing = b; }
     bool IsCapturing() const { return m_bCapturing; }
     void OnCapturedKey(int nVk) { m_vCaptured.push_back(nVk); }
-    // The light-effect preview reacting to key presses.
+    // The light-effect preview reacting to key presses (set by SetPreview for the effects that
+    // react).
     void SetReacting(bool b) { m_bReacting = b; }
     bool IsReacting() const { return m_bReacting; }
-    void OnPreviewKey(int nVk) { m_vPreview.push_back(nVk); }
+    void OnPreviewKey(int nVk);
+
+    // Plays the block from its first frame; an empty block darkens the keys and lets the
+    // playing one go on. Layouts of more than KB_PREVIEW_KEYS keys show no preview.
+    void SetPreview(const CKbPreviewBlock& block);
+    // A preview with lights is being shown.
+    bool HasPreview() const { return m_anim.Type() != 0; }
+    int FrameCount() const { return m_anim.FrameCount(); }
+    const CKbAnimator& Animator() const { return m_anim; }
 
     const std::vector<int>& CapturedKeys() const { return m_vCaptured; }
     const std::vector<int>& PreviewKeys() const { return m_vPreview; }
@@ -76,8 +93,12 @@ protected:
     void mousePressEvent(QMouseEvent* pEvent) override;
     void mouseReleaseEvent(QMouseEvent* pEvent) override;
     void leaveEvent(QEvent* pEvent) override;
+    void resizeEvent(QResizeEvent* pEvent) override;
 
 private:
+    void OnFrame() override;
+    void SetAnimatorKeys();
+    void PaintPreview(QPainter& p) const;
     void LoadImages();
     void ShowProfile(const Profile& pro);
     void SetHover(int nKey);
@@ -102,4 +123,6 @@ private:
     bool m_bSelecting = false;
     bool m_bMoved = false;
     QPoint m_ptStart, m_ptCur; // panel pixels
+    CKbAnimator m_anim;
+    QElapsedTimer m_repaintClock;
 };

@@ -1,6 +1,7 @@
 #include "panels/LedKbDlg.h"
 
 #include <QAccessible>
+#include <QDateTime>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -50,7 +51,8 @@ QRect TextBeside(const QWidget* p, int nRight) {
 } // namespace
 
 CLedKbDlg_816Std::CLedKbDlg_816Std(QWidget* pParent, const CGlobalVar& var)
-    : CLedDlg(pParent, "CLedKbDlg_816Std", QSize(kWidth, kHeight)), m_var(var) {
+    : CLedDlg(pParent, "CLedKbDlg_816Std", QSize(kWidth, kHeight)), m_var(var),
+      m_rnd(uint32_t(QDateTime::currentMSecsSinceEpoch())) {
     m_pUi = std::make_unique<CPanelUi>(this);
     m_imgMain = LoadSkinFile("main_nr.png");
     // The keyboard description's per-key colour starts the brush; white when it has none.
@@ -75,6 +77,32 @@ CLedKbDlg_816Std::CLedKbDlg_816Std(QWidget* pParent, const CGlobalVar& var)
 }
 
 CLedKbDlg_816Std::~CLedKbDlg_816Std() = default;
+
+void CLedKbDlg_816Std::SetKbPreviewSink(KbPreviewSink fn) {
+    m_fnKbPreview = std::move(fn);
+    SendKbPreview();
+}
+
+void CLedKbDlg_816Std::SendKbPreview() {
+    if (!m_fnKbPreview)
+        return;
+    const CLightEffect* pEffect = CurrentEffect();
+    if (!isVisible() || !pEffect || IsPerKey()) {
+        m_fnKbPreview(CKbPreviewBlock::NoLights());
+        return;
+    }
+    CKbPreviewInput in;
+    in.nEffectIndex = m_edit.nEffect;
+    in.nCode = m_edit.nEffect >= 0 && m_edit.nEffect < KB_EFFECT_NUM
+                   ? m_var.Dev.Kb.Effects[m_edit.nEffect].nCode
+                   : 0;
+    in.nBrightness = m_edit.nBrightness;
+    in.nSpeed = m_edit.nSpeed;
+    in.dwColour = m_edit.aColours[0];
+    in.bOption = m_edit.bOption;
+    in.nDirection = m_edit.nDirection;
+    m_fnKbPreview(KbPreview::Build(m_var.Dev.Kb, in, m_rnd));
+}
 
 CColorBtnDlg* CLedKbDlg_816Std::Swatch(int i) const {
     return i >= 0 && i < Lighting::kKbColours ? m_apSwatches[size_t(i)] : nullptr;
@@ -189,6 +217,13 @@ void CLedKbDlg_816Std::showEvent(QShowEvent* pEvent) {
     // Another family's panels may have had the picture's mode changed meanwhile.
     m_nPictureMode = -1;
     SyncPictureMode();
+    SendKbPreview();
+}
+
+void CLedKbDlg_816Std::hideEvent(QHideEvent* pEvent) {
+    CLedDlg::hideEvent(pEvent);
+    // The picture serves the key panel meanwhile: no lights of this panel's effect there.
+    SendKbPreview();
 }
 
 const CLightEffect* CLedKbDlg_816Std::CurrentEffect() const {
@@ -245,6 +280,7 @@ void CLedKbDlg_816Std::ShowEdit() {
         }
     m_pFill->SetCaption(m_dwFill == 0 ? std::string(kFillText) + ": " + kNoneText : kFillText);
     SyncPictureMode();
+    SendKbPreview();
     update();
 }
 

@@ -8,14 +8,20 @@
 //
 // In the per-key effect the keyboard picture is switched to colour mode, and the keys it
 // reports (a click, or a rectangle of keys) are painted with the brush colour.
+//
+// While it is shown, every change and load describes the effect to the keyboard picture as a
+// preview block (the sink the window sets); hidden, it hands over the no-lights block.
 #include <QImage>
 #include <QRect>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "panels/LedDlg.h"
+#include "preview/KbPreviewBlock.h"
+#include "preview/KbPreviewBuilder.h"
 #include "session/Lighting.h"
 
 class CColorBtnDlg;
@@ -47,8 +53,12 @@ public:
     static constexpr QRect kDir1Rect{20, 326, 29, 20};
     static constexpr QRect kDir2Rect{69, 326, 29, 20};
 
+    using KbPreviewSink = std::function<void(const CKbPreviewBlock&)>;
+
     CLedKbDlg_816Std(QWidget* pParent, const CGlobalVar& var);
     ~CLedKbDlg_816Std() override;
+
+    void SetKbPreviewSink(KbPreviewSink fn);
 
     // Messages 1153 (wParam = key index) and 1154 (wParam = number of keys, lParam = pointer
     // to that many int key indices, valid during the call) of the keyboard picture in colour
@@ -78,6 +88,7 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void moveEvent(QMoveEvent* pEvent) override;
     void showEvent(QShowEvent* pEvent) override;
+    void hideEvent(QHideEvent* pEvent) override;
 
 private:
     void BuildControls();
@@ -92,6 +103,9 @@ private:
     const CLightEffect* CurrentEffect() const;
     // The picture draws key colours while the per-key effect is shown, else it picks keys.
     void SyncPictureMode();
+    // Hands the shown effect to the picture (the per-key effect shows no preview of its own:
+    // the picture shows the keys' colours).
+    void SendKbPreview();
     // The user's gestures; each ends with the profile shown again.
     void Commit(const CKbLightEdit& edit);
     void Finish(const CKeyEditResult& r);
@@ -121,4 +135,6 @@ private:
     CPngSliderBar* m_pBrightness = nullptr;
     QImage m_imgMain;
     QImage m_imgBkg;
+    KbPreviewSink m_fnKbPreview;
+    CKbRandom m_rnd;
 };
