@@ -143,6 +143,8 @@ public:
     std::vector<MacroEditorRow> NormalisedRows() const;
 
 private:
+    friend class CMacroRecorder; // records straight into the rows, under its own limits
+
     size_t InsertPos(int nAfter) const;
     bool ValidRow(int nRow) const { return nRow >= 0 && size_t(nRow) < m_vRows.size(); }
     int EventCount() const;
