@@ -313,6 +313,9 @@ public:
     // The delete check: a macro, or every macro of a folder, that no key binds (tc_macro_msg18).
     bool MacroItemDeletable(const CMacroLibrary& lib, const CMacroTreeItem* pItem,
                             ISessionUi& ui) const;
+    // Whether the library's store takes one more macro; tells the user when it does not
+    // (asked before the new name is, so the user types nothing in vain).
+    bool MacroRoomLeft(const CMacroLibrary& lib, ISessionUi& ui) const;
     // A new macro in pFolder (null or a macro item: the top level), with the content of
     // pContent when given, written at once. The store holds at most 2000. In the bullet
     // folder an empty bullet (pContent is not taken: bullets have steps of their own).

@@ -126,3 +126,28 @@ TEST(MacroRecorder, TheCommitWritesWhatWasRecordedWithoutTheLeadingRelease) {
 }
 
 } // namespace
+
+namespace {
+TEST(MacroAmountText, EmptyIsZeroAndOnlyZeroToOneHundredTwentySevenPass) {
+    struct {
+        const char* pszText;
+        bool bOk;
+        int nWant;
+    } aCases[] = {{"", true, 0},
+                  {"0", true, 0},
+                  {"127", true, 127},
+                  {"128", false, 0},
+                  {"99999999999", false, 0},
+                  {"1a", false, 0}};
+    for (const auto& c : aCases) {
+        int n = -1;
+        const CMacroEditResult r = MacroAmountFromText(c.pszText, n);
+        EXPECT_EQ(bool(r), c.bOk) << c.pszText;
+        if (c.bOk) {
+            EXPECT_EQ(n, c.nWant) << c.pszText;
+        } else {
+            EXPECT_EQ(r.strMessage, "Invalid value. 0~127") << c.pszText;
+        }
+    }
+}
+} // namespace
