@@ -63,6 +63,9 @@ QImage Notification(QSize sz) {
 QImage MacroEditor(QSize sz) {
     QImage img = MessageBox(sz);
     QPainter p(&img);
+    // A narrow title strip: the list titles sit right above the lists.
+    p.fillRect(QRectF(1, 22, sz.width() - 2, 24), CurrentPalette().kPanel);
+    p.fillRect(QRectF(1, 22, sz.width() - 2, 1), CurrentPalette().kAccent);
     // Column rule between the lists and the options.
     p.fillRect(QRectF(470, 60, 1, sz.height() - 130), CurrentPalette().kEdge);
     return img;

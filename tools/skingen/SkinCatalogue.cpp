@@ -91,7 +91,7 @@ std::vector<SkinImageSpec> SkinFolderImages() {
     v.push_back({"clrpanel_nr.png", [] { return ColourPanel(QSize(520, 320)); }});
     v.push_back({"notify.png", [] { return Notification(QSize(180, 180)); }});
     // The macro editor.
-    v.push_back({"macro_nr.png", [] { return MacroEditor(QSize(680, 440)); }});
+    v.push_back({"macro_nr.png", [] { return MacroEditor(QSize(800, 480)); }});
     v.push_back({"recbtn_nr.png", [] { return RecordButton(QSize(148, 29), false); }});
     v.push_back({"recbtn_dn.png", [] { return RecordButton(QSize(148, 29), true); }});
     static const char* const kStepIcons[5] = {"UP_N.png", "DN_N.png", "TM_N.png", "MV_N.png",

@@ -118,7 +118,8 @@ void CMacroDlg::MakeOptions() {
                            "recbtn_dn.png", Txt("tc_macro_start"), Txt("tc_macro_start"));
     if (m_pRecord) {
         m_pRecord->setGeometry(WinRect(x, t, x + 148, t + 29));
-        m_pRecord->SetBackground(QImage());
+        // The caption keeps clear of the record mark at the image's left end.
+        m_pRecord->SetTextRect(QRect(28, 0, 148 - 32, 29));
         m_pRecord->SetCheckable(true, false);
         connect(m_pRecord, &CPngBtn::clicked, this, [this] { OnRecord(); });
     }
@@ -152,7 +153,7 @@ void CMacroDlg::MakeOptions() {
     m_pInsert = MakeButton(ID_INSERT, QPoint(x, a + 113), "combo2_nr.png", "combo2_ov.png",
                            "combo2_dn.png", "", Txt("tc_macro_loop"), QAccessible::ButtonMenu);
     if (m_pInsert) {
-        m_pInsert->setGeometry(WinRect(x, a + 113, x + 138, a + 128 + 6));
+        // Sized by its skin image: the chevron at its right end shows it opens a list.
         connect(m_pInsert, &CPngBtn::clicked, this, [this] { OnInsertButton(); });
     }
     const int nInsertBottom = m_pInsert ? m_pInsert->geometry().bottom() + 1 : a + 134;
@@ -842,7 +843,7 @@ void CMacroDlg::PaintOver(QPainter& p) {
     DrawLine(p, QRect(rcList.left(), rcList.top() - 20, rcList.width(), 20),
              Txt("tc_macro_key_list"));
     if (gVar.MacOperBtn == 0)
-        DrawWrapped(p, QRect(rcTree.left(), rcTree.bottom() + 8, rcTree.width(), 40),
+        DrawWrapped(p, QRect(rcTree.left(), rcTree.bottom() + 8, rcTree.width(), 60),
                     Txt("tc_macro_msg9"));
     auto label = [&](const CPngBtn* pBtn, const char* pszText) {
         if (pBtn)
