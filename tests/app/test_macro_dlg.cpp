@@ -480,3 +480,27 @@ TEST_F(MacroDlgTest, AMacroBoundToAMouseButtonIsNotDeleted) {
 }
 
 } // namespace
+
+namespace {
+TEST_F(MacroDlgTest, WithoutAutoSaveTheSaveButtonWritesTheSteps) {
+    StartEditor([this] { SetKey("OPT", "AutoSaveMacro", "0"); });
+    RunEditor([this](CMacroDlg& ed) {
+        NewMacro("Later");
+        EXPECT_FALSE(ed.SaveButton()->isVisible());
+        AnswerKeyBox(Qt::Key_L, 46);
+        Insert(Txt("tc_stroke"));
+        ASSERT_EQ(ed.Edit().Rows().size(), 3u);
+        EXPECT_TRUE(ed.SaveButton()->isVisible());
+        EXPECT_EQ(FileRecord("Later.mcf").Events[0].byCode, 0) << "not written before Save";
+        // Keys do not close the editor or act on the lists.
+        for (int nKey : {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Space, Qt::Key_Up})
+            QTest::keyClick(&ed, Qt::Key(nKey));
+        Pump();
+        EXPECT_TRUE(ed.isVisible());
+        EXPECT_EQ(ed.Edit().Rows().size(), 3u);
+        Click(ed.SaveButton());
+        EXPECT_FALSE(ed.SaveButton()->isVisible());
+        EXPECT_EQ(FileRecord("Later.mcf").Events[0].byCode, 'L');
+    });
+}
+} // namespace
