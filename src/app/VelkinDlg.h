@@ -43,6 +43,7 @@ class CProgressChannel;
 class CQtWndTarget;
 class CRateDlg;
 class CSimSession;
+class IFileChooser;
 class CTreeCtrlEx;
 
 // The main window's own messages and commands.
@@ -92,6 +93,10 @@ public:
     // Before InitDialog: the simulation session (null: real devices), the profile sound
     // player (null: the window's own) and the start-up benchmark's switch.
     void SetSimSession(CSimSession* pSim) { m_pSim = pSim; }
+    // Who answers the macro editor's file and folder dialogs (null: the platform's dialogs).
+    void SetMacroFileChooser(IFileChooser* pChooser) { m_pMacroChooser = pChooser; }
+    // Opens the macro editor modally (the macro button).
+    void OnMacroEditor();
     void SetSoundPlayer(ISoundPlayer* pSound) { m_pSoundOverride = pSound; }
     void SetQuitAfterFirstPaint(bool b) { m_bQuitAfterFirstPaint = b; }
     // Start with the window hidden behind a tray icon (the login autostart), whatever the
@@ -262,6 +267,7 @@ private:
     std::unique_ptr<ISoundPlayer> m_pOwnSound;
     ISoundPlayer* m_pSoundOverride = nullptr;
     CSimSession* m_pSim = nullptr;
+    IFileChooser* m_pMacroChooser = nullptr;
 
     bool m_bWindowShown = true;
     bool m_bInitDone = false;

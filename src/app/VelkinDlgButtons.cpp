@@ -7,6 +7,8 @@
 
 #include "app/VelkinDlg.h"
 #include "app/dialogs/DrvcfgDlg.h"
+#include "app/dialogs/MacroDlg.h"
+#include "app/profiles/FileChooser.h"
 #include "app/profiles/ProfileOps.h"
 #include "config/Log.h"
 #include "config/TextCatalogue.h"
@@ -236,13 +238,21 @@ void CVelkinDlg::OnCommand(int nId) {
         OpenUrlText("tc_twitter");
         break;
     case ID_MACRO:
+        OnMacroEditor();
+        break;
     case ID_BULLET:
-        // The macro and bullet editors are separate windows not part of this program yet.
-        LogPrint("%s editor is not available", nId == ID_MACRO ? "Macro" : "Bullet");
+        // The bullet editor is a separate window not part of this program yet.
+        LogPrint("Bullet editor is not available");
         break;
     default:
         break;
     }
+}
+
+void CVelkinDlg::OnMacroEditor() {
+    CQtFileChooser platformChooser(this);
+    CMacroDlg dlg(this, m_state, m_pMacroChooser ? *m_pMacroChooser : platformChooser);
+    dlg.Run();
 }
 
 void CVelkinDlg::OnCloseButton() {

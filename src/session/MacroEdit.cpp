@@ -378,3 +378,15 @@ void CMacroEdit::Commit(StMacro& rec, std::vector<std::string>* pvWarnings) {
     rec.dwDirty |= m_dwDirty;
     m_dwDirty = 0;
 }
+
+CMacroEditResult MacroAmountFromText(const std::string& strText, int& nAmount) {
+    nAmount = 0;
+    for (char c : strText) {
+        if (c < '0' || c > '9' || nAmount > MACRO_AMOUNT_MAX)
+            return Refused("Invalid value. 0~127");
+        nAmount = nAmount * 10 + (c - '0');
+    }
+    if (nAmount > MACRO_AMOUNT_MAX)
+        return Refused("Invalid value. 0~127");
+    return Done(-1);
+}

@@ -68,6 +68,10 @@ struct CMacroEditResult {
     explicit operator bool() const { return bOk; }
 };
 
+// The amount field of the wheel and movement dialog: digits, an empty field giving 0;
+// refused with "Invalid value. 0~127" beyond the largest amount.
+CMacroEditResult MacroAmountFromText(const std::string& strText, int& nAmount);
+
 class CMacroEdit {
 public:
     // nMouseMask: [OPT] MacroHasMsKey, the mouse codes 240..246 a macro may hold (bit 0 for
@@ -143,6 +147,8 @@ public:
     std::vector<MacroEditorRow> NormalisedRows() const;
 
 private:
+    friend class CMacroRecorder; // records straight into the rows, under its own limits
+
     size_t InsertPos(int nAfter) const;
     bool ValidRow(int nRow) const { return nRow >= 0 && size_t(nRow) < m_vRows.size(); }
     int EventCount() const;

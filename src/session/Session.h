@@ -313,6 +313,9 @@ public:
     // The delete check: a macro, or every macro of a folder, that no key binds (tc_macro_msg18).
     bool MacroItemDeletable(const CMacroLibrary& lib, const CMacroTreeItem* pItem,
                             ISessionUi& ui) const;
+    // Whether the library's store takes one more macro; tells the user when it does not
+    // (asked before the new name is, so the user types nothing in vain).
+    bool MacroRoomLeft(const CMacroLibrary& lib, ISessionUi& ui) const;
     // A new macro in pFolder (null or a macro item: the top level), with the content of
     // pContent when given, written at once. The store holds at most 2000. In the bullet
     // folder an empty bullet (pContent is not taken: bullets have steps of their own).
@@ -333,6 +336,28 @@ public:
     bool SaveMacroEdit(CMacroLibrary& lib, CMacroTreeItem* pItem, CMacroEdit& edit, ISessionUi& ui);
     // Writes the item's record when it is dirty.
     bool WriteMacroItem(CMacroLibrary& lib, CMacroTreeItem* pItem, ISessionUi& ui);
+    // Imports and exports (SessionMacroFiles.cpp). The target of an import is pTarget when it
+    // is a folder, else the top level.
+    // A macro file (exactly one record, enciphered) becomes a new macro named by the file's
+    // title, with a new id, written into the target at once.
+    CMacroTreeItem* ImportMacroFile(CMacroLibrary& lib, CMacroTreeItem* pTarget,
+                                    const std::string& strFile, ISessionUi& ui);
+    // Copies the macro's file (written first when it has unsaved changes) to strFile,
+    // replacing a file there.
+    bool ExportMacroFile(CMacroLibrary& lib, CMacroTreeItem* pItem, const std::string& strFile,
+                         ISessionUi& ui);
+    // Copies a folder of macro files, with its sub-folders, into a folder of its name inside
+    // the target (files already there stay) and reads it into the tree and the store with
+    // new ids and the file names as macro names; its macros are written at once.
+    CMacroTreeItem* ImportMacroFolder(CMacroLibrary& lib, CMacroTreeItem* pTarget,
+                                      const std::string& strFolder, ISessionUi& ui);
+    // Copies the item's folder (a macro's: the folder it lies in; nothing selected or the top
+    // level: the whole macro folder), with its name, into strDestFolder; files already there
+    // stay. Unsaved macros are written first.
+    bool ExportMacroFolder(CMacroLibrary& lib, CMacroTreeItem* pItem,
+                           const std::string& strDestFolder, ISessionUi& ui);
+    // Writes every dirty macro of the library (the editor's close).
+    void FlushMacroLibrary(CMacroLibrary& lib);
     // A new bullet from the new-bullet dialog's numbers (MakeBullet): characters a file name
     // cannot hold leave the name (nothing left: nothing happens), the shot count is cut to
     // what one bullet holds, hold and delay below 1 and a negative pull become 10. Written at

@@ -215,14 +215,20 @@ bool CSession::CheckNewName(const CMacroLibrary& lib, const CMacroTreeItem* pPar
     return true;
 }
 
+bool CSession::MacroRoomLeft(const CMacroLibrary& lib, ISessionUi& ui) const {
+    const CMacroStore& store = StoreOf(lib);
+    if (store.Count() >= MACRO_STORE_MAX || store.Full()) {
+        ui.Message(FullText(lib.bBullet));
+        return false;
+    }
+    return true;
+}
+
 CMacroTreeItem* CSession::NewMacro(CMacroLibrary& lib, CMacroTreeItem* pFolder,
                                    const std::string& strTyped, ISessionUi& ui,
                                    const CMacroEdit* pContent) {
-    CMacroStore& store = StoreOf(lib);
-    if (store.Count() >= MACRO_STORE_MAX || store.Full()) {
-        ui.Message(FullText(lib.bBullet));
+    if (!MacroRoomLeft(lib, ui))
         return nullptr;
-    }
     std::string strName = strTyped;
     if (!PrepareName(strName, false, ui))
         return nullptr;

@@ -2,6 +2,7 @@
 
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPolygonF>
 
 #include "SkinPainters.h"
 #include "SkinPalette.h"
@@ -56,6 +57,66 @@ QImage Notification(QSize sz) {
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(CurrentPalette().kAccent, 2.0));
     p.drawRoundedRect(rc.adjusted(3, 3, -3, -3), 15, 15);
+    return img;
+}
+
+QImage MacroEditor(QSize sz) {
+    QImage img = MessageBox(sz);
+    QPainter p(&img);
+    // A narrow title strip: the list titles sit right above the lists.
+    p.fillRect(QRectF(1, 22, sz.width() - 2, 24), CurrentPalette().kPanel);
+    p.fillRect(QRectF(1, 22, sz.width() - 2, 1), CurrentPalette().kAccent);
+    // Column rule between the lists and the options.
+    p.fillRect(QRectF(470, 60, 1, sz.height() - 130), CurrentPalette().kEdge);
+    return img;
+}
+
+QImage RecordButton(QSize sz, bool bDown) {
+    QImage img = Button(sz, bDown ? 2 : 0);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(Qt::NoPen);
+    p.setBrush(bDown ? QColor(255, 80, 80) : QColor(200, 40, 40));
+    p.drawEllipse(QPointF(16, sz.height() / 2.0), 5.5, 5.5);
+    return img;
+}
+
+QImage MacroStepIcon(int nSize, int nKind) {
+    QImage img(nSize, nSize, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const double c = nSize / 2.0, r = nSize / 2.0 - 2;
+    QPen pen(nKind == 1 ? CurrentPalette().kAccent : CurrentPalette().kText, 1.8);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    p.setPen(pen);
+    switch (nKind) {
+    case 0:   // release: an arrow up
+    case 1: { // press: an arrow down
+        const double s = nKind == 0 ? -1 : 1;
+        p.drawLine(QPointF(c, c - s * r), QPointF(c, c + s * r));
+        const QPointF pts[3] = {
+            {c - r * 0.6, c + s * r * 0.2}, {c, c + s * r}, {c + r * 0.6, c + s * r * 0.2}};
+        p.drawPolyline(pts, 3);
+        break;
+    }
+    case 2: // pause: a clock
+        p.drawEllipse(QPointF(c, c), r, r);
+        p.drawLine(QPointF(c, c), QPointF(c, c - r * 0.6));
+        p.drawLine(QPointF(c, c), QPointF(c + r * 0.45, c));
+        break;
+    case 3: // movement: a cross of arrows
+        p.drawLine(QPointF(c - r, c), QPointF(c + r, c));
+        p.drawLine(QPointF(c, c - r), QPointF(c, c + r));
+        p.drawPolyline(QPolygonF({{c - 2.5, c - r + 2.5}, {c, c - r}, {c + 2.5, c - r + 2.5}}));
+        p.drawPolyline(QPolygonF({{c + r - 2.5, c - 2.5}, {c + r, c}, {c + r - 2.5, c + 2.5}}));
+        break;
+    default: // wheel: a rounded mouse wheel
+        p.drawRoundedRect(QRectF(c - r * 0.5, c - r, r, 2 * r), r * 0.5, r * 0.5);
+        p.drawLine(QPointF(c, c - r * 0.45), QPointF(c, c + r * 0.1));
+        break;
+    }
     return img;
 }
 

@@ -9,4 +9,9 @@ QImage ProgressWindow(QSize sz, bool bFilled);
 QImage OptionsDialog(QSize sz);
 QImage Dots(int nSize, int nState);
 QImage Notification(QSize sz);
+// The macro editor: its background, the record button and the step icons (kind 0 release,
+// 1 press, 2 pause, 3 movement, 4 wheel).
+QImage MacroEditor(QSize sz);
+QImage RecordButton(QSize sz, bool bDown);
+QImage MacroStepIcon(int nSize, int nKind);
 } // namespace SkinPainters

@@ -90,6 +90,14 @@ std::vector<SkinImageSpec> SkinFolderImages() {
     }
     v.push_back({"clrpanel_nr.png", [] { return ColourPanel(QSize(520, 320)); }});
     v.push_back({"notify.png", [] { return Notification(QSize(180, 180)); }});
+    // The macro editor.
+    v.push_back({"macro_nr.png", [] { return MacroEditor(QSize(800, 480)); }});
+    v.push_back({"recbtn_nr.png", [] { return RecordButton(QSize(148, 29), false); }});
+    v.push_back({"recbtn_dn.png", [] { return RecordButton(QSize(148, 29), true); }});
+    static const char* const kStepIcons[5] = {"UP_N.png", "DN_N.png", "TM_N.png", "MV_N.png",
+                                              "SR_N.png"};
+    for (int n = 0; n < 5; ++n)
+        v.push_back({kStepIcons[n], [n] { return MacroStepIcon(16, n); }});
     for (const auto& e : MessageBoxImages())
         v.push_back(e);
     return v;

@@ -27,3 +27,8 @@ std::string CQtFileChooser::OpenFile(const std::string& strProposed, const std::
                                      const std::string& strDefaultExt) {
     return Run(m_pParent, QFileDialog::AcceptOpen, strProposed, strFilter, strDefaultExt);
 }
+
+std::string CQtFileChooser::ChooseFolder(const std::string& strTitle) {
+    return QFileDialog::getExistingDirectory(m_pParent, QString::fromStdString(strTitle))
+        .toStdString();
+}

@@ -14,6 +14,8 @@ public:
                                  const std::string& strDefaultExt) = 0;
     virtual std::string OpenFile(const std::string& strProposed, const std::string& strFilter,
                                  const std::string& strDefaultExt) = 0;
+    // An existing folder; empty on cancel.
+    virtual std::string ChooseFolder(const std::string& strTitle) = 0;
 };
 
 class CQtFileChooser : public IFileChooser {
@@ -23,6 +25,7 @@ public:
                          const std::string& strDefaultExt) override;
     std::string OpenFile(const std::string& strProposed, const std::string& strFilter,
                          const std::string& strDefaultExt) override;
+    std::string ChooseFolder(const std::string& strTitle) override;
 
 private:
     QWidget* m_pParent;

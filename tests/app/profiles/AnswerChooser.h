@@ -1,5 +1,5 @@
 #pragma once
-// Answers the file dialogs of export and import with a path the test chose, and records
+// Answers the file and folder dialogs of export and import with a path the test chose, and records
 // the file names the program proposed.
 #include <string>
 #include <vector>
@@ -14,6 +14,10 @@ public:
     }
     std::string OpenFile(const std::string& p, const std::string&, const std::string&) override {
         vProposed.push_back(p);
+        return strAnswer;
+    }
+    std::string ChooseFolder(const std::string& t) override {
+        vProposed.push_back(t);
         return strAnswer;
     }
     std::string strAnswer;
