@@ -1,6 +1,13 @@
 #include "panels/AnimatedPanel.h"
 
 #include <QEvent>
+#include <vector>
+
+#include "config/GlobalVar.h"
+#include "config/Log.h"
+#include "platform/MessageBox.h"
+#include "preview/PreviewCanvas.h"
+#include "widgets/SkinImage.h"
 
 CAnimatedPanel::CAnimatedPanel(QWidget* pParent, const char* pszName, QSize szPanel)
     : CPanelBase(pParent, pszName, szPanel) {
@@ -56,4 +63,45 @@ void CAnimatedPanel::OnFrameTimer() {
         return;
     }
     OnFrame();
+}
+
+bool CAnimatedPanel::LoadLightMask(const CGlobalVar& var, const CMaskFiles& files,
+                                   const QImage& imgPicture, const QImage& imgNormal,
+                                   bool bTellMissing, CPreviewCanvas& canvas) {
+    canvas.Clear();
+    // Without a picture there is nothing to light; the missing picture is in the log.
+    if (imgPicture.isNull())
+        return false;
+    const QImage imgMask = LoadSkinImage(GetSkinDir(var), files.pszMask);
+    if (imgMask.isNull()) {
+        if (bTellMissing)
+            PlatformMessageBox("", files.pszMissing);
+        return false;
+    }
+    if (imgMask.size() != imgPicture.size()) {
+        LogPrint("%s is %dx%d, %s %dx%d", files.pszMask, imgMask.width(), imgMask.height(),
+                 files.pszPicture, imgPicture.width(), imgPicture.height());
+        PlatformMessageBox("", files.pszWrongSize);
+        RefuseSkin(true);
+        return false;
+    }
+    const int w = imgMask.width(), h = imgMask.height();
+    const QImage imgAlpha = imgMask.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage imgRgb = imgNormal.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    std::vector<uint8_t> vWeights(static_cast<size_t>(w) * static_cast<size_t>(h));
+    std::vector<uint8_t> vRgb(vWeights.size() * 3);
+    for (int y = 0; y < h; ++y) {
+        const auto* pA = reinterpret_cast<const QRgb*>(imgAlpha.constScanLine(y));
+        const auto* pP = reinterpret_cast<const QRgb*>(imgRgb.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const size_t i =
+                static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
+            vWeights[i] = static_cast<uint8_t>(qAlpha(pA[x]));
+            vRgb[i * 3] = static_cast<uint8_t>(qRed(pP[x]));
+            vRgb[i * 3 + 1] = static_cast<uint8_t>(qGreen(pP[x]));
+            vRgb[i * 3 + 2] = static_cast<uint8_t>(qBlue(pP[x]));
+        }
+    }
+    canvas.Set(w, h, vWeights.data(), vRgb.data());
+    return true;
 }

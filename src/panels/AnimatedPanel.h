@@ -2,9 +2,13 @@
 // CAnimatedPanel: a device picture that plays a light effect frame by frame. Its frame clock
 // sleeps while the panel is frozen (busy, hidden, or its window minimised) instead of waking
 // many times a second for nothing, and wakes again when the panel thaws.
+#include <QImage>
 #include <QTimer>
 
 #include "panels/PanelBase.h"
+
+class CGlobalVar;
+class CPreviewCanvas;
 
 class CAnimatedPanel : public CPanelBase {
     Q_OBJECT
@@ -24,6 +28,21 @@ protected:
     void SetPreciseFrames() { m_timer.setTimerType(Qt::PreciseTimer); }
     // One frame: advance the effect and paint what changed.
     virtual void OnFrame() = 0;
+
+    // The picture's light mask: the image pszMask of var's skin, as large as the picture, whose
+    // alpha gives each pixel's light weight; the lit picture imgNormal gives the colours
+    // under it. Read once into canvas, which frames then use alone. A missing mask is told
+    // with pszMissing where the device description asks for the preview (bTellMissing); a
+    // mask of another size is told with pszWrongSize and refuses the skin. False without a
+    // mask (the canvas stays empty).
+    struct CMaskFiles {
+        const char* pszMask;
+        const char* pszPicture;
+        const char* pszMissing;
+        const char* pszWrongSize;
+    };
+    bool LoadLightMask(const CGlobalVar& var, const CMaskFiles& files, const QImage& imgPicture,
+                       const QImage& imgNormal, bool bTellMissing, CPreviewCanvas& canvas);
 
     void showEvent(QShowEvent* pEvent) override;
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;

@@ -89,42 +89,8 @@ void CKeyMarkDlg::LoadImages() {
 }
 
 void CKeyMarkDlg::LoadMask(const QImage& imgPicture) {
-    m_canvas.Clear();
-    // Without a picture there is nothing to light; the missing picture is in the log.
-    if (imgPicture.isNull())
-        return;
-    const QImage imgMask = LoadSkinImage(GetSkinDir(m_var), kMask);
-    if (imgMask.isNull()) {
-        if (m_var.Dev.Ms.ShowEffect)
-            PlatformMessageBox("", kMaskMissingText);
-        return;
-    }
-    if (imgMask.size() != imgPicture.size()) {
-        LogPrint("%s is %dx%d, %s %dx%d", kMask, imgMask.width(), imgMask.height(), kPicture,
-                 imgPicture.width(), imgPicture.height());
-        PlatformMessageBox("", kMaskSizeText);
-        RefuseSkin(true);
-        return;
-    }
-    // The weights and the picture's colours are taken once; frames use only these.
-    const int w = imgMask.width(), h = imgMask.height();
-    const QImage imgAlpha = imgMask.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const QImage imgRgb = m_imgNormal.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    std::vector<uint8_t> vWeights(static_cast<size_t>(w) * static_cast<size_t>(h));
-    std::vector<uint8_t> vRgb(vWeights.size() * 3);
-    for (int y = 0; y < h; ++y) {
-        const auto* pA = reinterpret_cast<const QRgb*>(imgAlpha.constScanLine(y));
-        const auto* pP = reinterpret_cast<const QRgb*>(imgRgb.constScanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const size_t i =
-                static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
-            vWeights[i] = static_cast<uint8_t>(qAlpha(pA[x]));
-            vRgb[i * 3] = static_cast<uint8_t>(qRed(pP[x]));
-            vRgb[i * 3 + 1] = static_cast<uint8_t>(qGreen(pP[x]));
-            vRgb[i * 3 + 2] = static_cast<uint8_t>(qBlue(pP[x]));
-        }
-    }
-    m_canvas.Set(w, h, vWeights.data(), vRgb.data());
+    LoadLightMask(m_var, {kMask, kPicture, kMaskMissingText, kMaskSizeText}, imgPicture,
+                  m_imgNormal, m_var.Dev.Ms.ShowEffect, m_canvas);
 }
 
 int CKeyMarkDlg::KeyCount() const {
