@@ -25,50 +25,14 @@
 #include <ctime>
 #include <string>
 
+#include "CpuShare.h"
 #include "config/GlobalVar.h"
 #include "config/IniFile.h"
 #include "config/KbPadDescLoader.h"
 #include "panels/KBColorDlg.h"
 #include "preview/KbPreviewBuilder.h"
 
-namespace {
-
-double ProcessCpuSeconds() {
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    const auto sec = [](const timeval& tv) {
-        return double(tv.tv_sec) + double(tv.tv_usec) * 1e-6;
-    };
-    return sec(ru.ru_utime) + sec(ru.ru_stime);
-}
-
-double WallSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-void RunEventLoopFor(int nMs) {
-    QEventLoop loop;
-    QTimer::singleShot(nMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-class CBackgroundWnd : public QWidget {
-public:
-    explicit CBackgroundWnd(QImage img) : m_img(std::move(img)) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.drawImage(0, 0, m_img);
-    }
-
-private:
-    QImage m_img;
-};
-
-} // namespace
+using namespace CpuShare;
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -113,9 +77,7 @@ int main(int argc, char** argv) {
                 pDlg->Animator().KeyCount(), qPrintable(QGuiApplication::platformName()));
 
     RunEventLoopFor(500);
-    double t0 = WallSeconds(), c0 = ProcessCpuSeconds();
-    RunEventLoopFor(2000);
-    const double dIdle = (ProcessCpuSeconds() - c0) / (WallSeconds() - t0) * 100.0;
+    const double dIdle = PercentOfOneCoreOver(2000);
 
     CKbPreviewInput in;
     in.nCode = nEffect;
@@ -131,8 +93,7 @@ int main(int argc, char** argv) {
     }
     RunEventLoopFor(500);
     const int nFrames0 = pDlg->FrameCount();
-    t0 = WallSeconds();
-    c0 = ProcessCpuSeconds();
+    const double t0 = WallSeconds(), c0 = ProcessCpuSeconds();
     RunEventLoopFor(nSeconds * 1000);
     const double dWall = WallSeconds() - t0, dCpu = ProcessCpuSeconds() - c0;
     const int nFrames = pDlg->FrameCount() - nFrames0;

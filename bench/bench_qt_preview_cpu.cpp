@@ -26,30 +26,13 @@
 #include <string>
 #include <utility>
 
+#include "CpuShare.h"
 #include "config/GlobalVar.h"
 #include "panels/KeyMarkDlg.h"
 #include "preview/MsPreviewBuilders.h"
 #include "support/TestDirs.h"
 
 namespace {
-
-double ProcessCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-double WallSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-void RunEventLoopFor(int nMs) {
-    QEventLoop loop;
-    QTimer::singleShot(nMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 // A stand-in for the demo skin: the picture, its pressed copy and a mask lighting a ring
 // and a broad band, more than the demo lights.
@@ -71,23 +54,9 @@ void WriteSyntheticSkin(const std::string& strDir) {
     mask.save(QString::fromStdString(strDir + "ms_mk.skn"), "PNG");
 }
 
-// The main window's stand-in: its background painted as the window paints it, so frames
-// that made the window repaint under the picture would show in the time.
-class CBackgroundWnd : public QWidget {
-public:
-    explicit CBackgroundWnd(QImage img) : m_img(std::move(img)) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.drawImage(0, 0, m_img);
-    }
-
-private:
-    QImage m_img;
-};
-
 } // namespace
+
+using namespace CpuShare;
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -150,9 +119,7 @@ int main(int argc, char** argv) {
 
     // The window alone, then the same window with the wave playing.
     RunEventLoopFor(500);
-    double t0 = WallSeconds(), c0 = ProcessCpuSeconds();
-    RunEventLoopFor(2000);
-    const double dIdle = (ProcessCpuSeconds() - c0) / (WallSeconds() - t0) * 100.0;
+    const double dIdle = PercentOfOneCoreOver(2000);
 
     CMsPreviewChoice choice;
     choice.nEffect = nEffect;
@@ -161,8 +128,7 @@ int main(int argc, char** argv) {
                                           std::size(var.Dev.Ms.clrEffectTail)));
     RunEventLoopFor(500);
     const int nFrames0 = pDlg->FrameCount();
-    t0 = WallSeconds();
-    c0 = ProcessCpuSeconds();
+    const double t0 = WallSeconds(), c0 = ProcessCpuSeconds();
     RunEventLoopFor(nSeconds * 1000);
     const double dWall = WallSeconds() - t0, dCpu = ProcessCpuSeconds() - c0;
     const int nFrames = pDlg->FrameCount() - nFrames0;
