@@ -3,53 +3,17 @@
 // what to do, instead of a device that merely looks absent.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "cli/CliApp.h"
 #include "device/hid/HidBackend.h"
 #include "device/hid/HidrawBackend.h"
-#include "device/sim/SimDescriptors.h"
 #include "support/FakeClock.h"
+#include "support/NoAccessSysCalls.h"
 #include "support/TestDirs.h"
 
 namespace {
-
-// One mouse node whose report descriptor sysfs shows to everyone, but whose node opens
-// only for those the udev rule lets in.
-class CNoAccessSysCalls : public ISysCalls {
-public:
-    std::vector<CHidrawNodeInfo> EnumerateHidraw() override {
-        return {{"/dev/hidraw5", "/sys/rd", 0x258A, 0x1011, "Gaming Mouse"}};
-    }
-    bool ReadFile(const std::string& strPath, std::vector<uint8_t>& vOut) override {
-        if (strPath != "/sys/rd")
-            return false;
-        vOut = SimMouse8948Descriptor(true);
-        return true;
-    }
-    int Open(const char*, int) override {
-        ++nOpens;
-        errno = EACCES;
-        return -1;
-    }
-    int Close(int) override { return 0; }
-    int Ioctl(int, unsigned long, void*) override {
-        errno = EBADF;
-        return -1;
-    }
-    ssize_t Read(int, void*, size_t) override {
-        errno = EBADF;
-        return -1;
-    }
-    int Poll(struct pollfd*, nfds_t, int) override { return -1; }
-    int EventFd() override { return -1; }
-    int SignalEventFd(int) override { return -1; }
-    int nOpens = 0;
-};
 
 std::string ReadAll(FILE* pFile) {
     std::string s;
