@@ -27,6 +27,7 @@
 #include "device/models/Bullet.h"
 #include "device/models/DeviceFamily.h"
 #include "device/models/HidDev.h"
+#include "session/BulletEdit.h"
 #include "session/Lighting.h"
 #include "session/MacroEdit.h"
 #include "session/MacroLibrary.h"
@@ -364,6 +365,12 @@ public:
     // once. The bullet store holds at most 2000.
     CMacroTreeItem* NewBullet(CMacroLibrary& lib, CMacroTreeItem* pFolder,
                               const std::string& strName, BulletRequest req, ISessionUi& ui);
+    // The bullet editor's edit of a bullet under this installation's limits and mouse codes.
+    CBulletEdit BulletEditFor(const StMacro* pRec) const;
+    // Commits the bullet editor's changes into the bullet's record in the store (its dirty
+    // bits say what changed); the file follows with the next FlushMacroLibrary. False when
+    // the item is no bullet the store holds.
+    bool CommitBulletEdit(CMacroLibrary& lib, const CMacroTreeItem* pItem, CBulletEdit& edit);
 
     // ---- Apply and reset.
     // Gun keys of mode 1 in their key set need the preset-switch key beside them while the
