@@ -96,6 +96,24 @@ int BulletUnits(const std::vector<BulletEditorRow>& vRows) {
     return n;
 }
 
+std::string BulletShotsText(const std::string& strTyped, bool bContinuous) {
+    long long n = 0;
+    if (strTyped.empty() || !ReadNumber(strTyped, n))
+        return strTyped.empty() ? strTyped : std::to_string(BulletShotMax(bContinuous));
+    if (n > BulletShotMax(bContinuous))
+        return std::to_string(BulletShotMax(bContinuous));
+    return strTyped;
+}
+
+std::string BulletNameText(const std::string& strTyped, bool& bRemoved) {
+    std::string str;
+    for (char c : strTyped)
+        if (!std::strchr("\\/:*?\"<>|", c) && static_cast<unsigned char>(c) >= 0x20)
+            str += c;
+    bRemoved = str.size() != strTyped.size();
+    return str;
+}
+
 void CBulletEdit::Load(const StMacro& rec) {
     m_bShown = true;
     m_bLocked = rec.byKind == MACRO_KIND_CONVERTED;

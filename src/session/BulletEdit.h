@@ -54,6 +54,13 @@ std::string BulletRowText(const BulletEditorRow& row, uint32_t dwFireCode, int n
 // Movement, pause and click units of the rows (2 per movement, 1 per click).
 int BulletUnits(const std::vector<BulletEditorRow>& vRows);
 
+// The new-bullet box's rules while the user types: the shot count may not exceed what one
+// bullet holds (56, or 85 with continuous fire; a larger count is replaced by that), and a
+// name loses the characters a file name cannot hold. Each returns the text the box should
+// show; bRemoved tells whether characters were dropped (the box then shows its hint).
+std::string BulletShotsText(const std::string& strTyped, bool bContinuous);
+std::string BulletNameText(const std::string& strTyped, bool& bRemoved);
+
 struct CBulletEditResult {
     bool bOk = false;
     std::string strMessage; // empty for a silent refusal

@@ -257,4 +257,27 @@ TEST(BulletEdit, PlayModeAndCountReachTheRecord) {
     EXPECT_EQ(m.wLoopCount, 42);
 }
 
+TEST(BulletEdit, NewBulletBoxesKeepShotsAndNamesWithinWhatABulletAndAFileHold) {
+    struct Case {
+        const char* pszTyped;
+        bool bContinuous;
+        const char* pszShown;
+    };
+    const Case aCases[] = {{"56", false, "56"},
+                           {"57", false, "56"},
+                           {"85", true, "85"},
+                           {"86", true, "85"},
+                           {"60", true, "60"},
+                           {"", false, ""},
+                           {"99999999999999999999999", false, "56"}};
+    for (const Case& c : aCases) {
+        EXPECT_EQ(BulletShotsText(c.pszTyped, c.bContinuous), c.pszShown) << c.pszTyped;
+    }
+    bool bRemoved = false;
+    EXPECT_EQ(BulletNameText("ak.47", bRemoved), "ak.47");
+    EXPECT_FALSE(bRemoved);
+    EXPECT_EQ(BulletNameText("a/b\\c:d*e?f\"g<h>i|j", bRemoved), "abcdefghij");
+    EXPECT_TRUE(bRemoved);
+}
+
 } // namespace
