@@ -97,6 +97,7 @@ public:
     void SetMacroFileChooser(IFileChooser* pChooser) { m_pMacroChooser = pChooser; }
     // Opens the macro editor modally (the macro button).
     void OnMacroEditor();
+    void OnBulletEditor();
     void SetSoundPlayer(ISoundPlayer* pSound) { m_pSoundOverride = pSound; }
     void SetQuitAfterFirstPaint(bool b) { m_bQuitAfterFirstPaint = b; }
     // Start with the window hidden behind a tray icon (the login autostart), whatever the

@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include "app/VelkinDlg.h"
+#include "app/dialogs/BulletDlg.h"
 #include "app/dialogs/DrvcfgDlg.h"
 #include "app/dialogs/MacroDlg.h"
 #include "app/profiles/FileChooser.h"
@@ -241,8 +242,7 @@ void CVelkinDlg::OnCommand(int nId) {
         OnMacroEditor();
         break;
     case ID_BULLET:
-        // The bullet editor is a separate window not part of this program yet.
-        LogPrint("Bullet editor is not available");
+        OnBulletEditor();
         break;
     default:
         break;
@@ -252,6 +252,12 @@ void CVelkinDlg::OnCommand(int nId) {
 void CVelkinDlg::OnMacroEditor() {
     CQtFileChooser platformChooser(this);
     CMacroDlg dlg(this, m_state, m_pMacroChooser ? *m_pMacroChooser : platformChooser);
+    dlg.Run();
+}
+
+void CVelkinDlg::OnBulletEditor() {
+    CQtFileChooser platformChooser(this);
+    CBulletDlg dlg(this, m_state, m_pMacroChooser ? *m_pMacroChooser : platformChooser);
     dlg.Run();
 }
 

@@ -371,6 +371,10 @@ public:
     // bits say what changed); the file follows with the next FlushMacroLibrary. False when
     // the item is no bullet the store holds.
     bool CommitBulletEdit(CMacroLibrary& lib, const CMacroTreeItem* pItem, CBulletEdit& edit);
+    // Writes a copy of the bullet under a new id to strFile (enciphered); bMarked makes the
+    // copy a locked bullet that the editor shows but does not edit.
+    bool ExportBulletFile(CMacroLibrary& lib, const CMacroTreeItem* pItem,
+                          const std::string& strFile, bool bMarked, ISessionUi& ui);
 
     // ---- Apply and reset.
     // Gun keys of mode 1 in their key set need the preset-switch key beside them while the

@@ -81,6 +81,24 @@ QImage RecordButton(QSize sz, bool bDown) {
     return img;
 }
 
+QImage FireIcon(int nSize) {
+    QImage img(nSize, nSize, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const double c = nSize / 2.0, r = nSize / 2.0 - 2;
+    QPen pen(CurrentPalette().kAccent, 1.6);
+    p.setPen(pen);
+    p.drawEllipse(QPointF(c, c), r, r);
+    p.drawLine(QPointF(c, 0.5), QPointF(c, c - r * 0.4));
+    p.drawLine(QPointF(c, nSize - 0.5), QPointF(c, c + r * 0.4));
+    p.drawLine(QPointF(0.5, c), QPointF(c - r * 0.4, c));
+    p.drawLine(QPointF(nSize - 0.5, c), QPointF(c + r * 0.4, c));
+    p.setBrush(CurrentPalette().kAccent);
+    p.drawEllipse(QPointF(c, c), r * 0.25, r * 0.25);
+    return img;
+}
+
 QImage MacroStepIcon(int nSize, int nKind) {
     QImage img(nSize, nSize, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);

@@ -14,4 +14,6 @@ QImage Notification(QSize sz);
 QImage MacroEditor(QSize sz);
 QImage RecordButton(QSize sz, bool bDown);
 QImage MacroStepIcon(int nSize, int nKind);
+// The bullet editor's fire row: a crosshair with a filled centre.
+QImage FireIcon(int nSize);
 } // namespace SkinPainters

@@ -98,6 +98,9 @@ std::vector<SkinImageSpec> SkinFolderImages() {
                                               "SR_N.png"};
     for (int n = 0; n < 5; ++n)
         v.push_back({kStepIcons[n], [n] { return MacroStepIcon(16, n); }});
+    // The bullet editor's movement and fire rows.
+    v.push_back({"flag.png", [] { return MacroStepIcon(16, 3); }});
+    v.push_back({"fire.png", [] { return FireIcon(16); }});
     for (const auto& e : MessageBoxImages())
         v.push_back(e);
     return v;
