@@ -232,6 +232,8 @@ bool CSession::ExportMacroFolder(CMacroLibrary& lib, CMacroTreeItem* pItem,
 }
 
 void CSession::FlushMacroLibrary(CMacroLibrary& lib) {
+    // Bullets go to their .mcb files: the macro flush would write them under .mcf names.
+    auto* fnFlush = lib.bBullet ? &Flush_Dirty_Macro_MCB : &Flush_Dirty_Macro;
     for (const CMacroTreeItem* p : CMacroLibrary::MacrosOf(lib.tree.Root()))
-        Flush_Dirty_Macro(const_cast<CMacroTreeItem*>(p), &lib.tree, StoreOf(lib), lib.strBase);
+        fnFlush(const_cast<CMacroTreeItem*>(p), &lib.tree, StoreOf(lib), lib.strBase);
 }

@@ -70,10 +70,7 @@ QRect CBulletDlg::RowListRect() const {
 void CBulletDlg::BuildControls() {
     setWindowTitle(QStringLiteral("VelkinMsgTopWindow"));
     setAccessibleName(QString::fromStdString(Txt("tc_bullet4")));
-    if (CPngBtn* p = MakeButton(0, QPoint(width() - 36, 8), "exit_nr.png", "exit_ov.png",
-                                "exit_ov.png", "", Txt("tc_close"))) {
-        connect(p, &CPngBtn::clicked, this, [this] { OnCancel(); });
-    }
+    MakeCloseButton(QPoint(width() - 36, 8));
     static const char* const kIcons[5] = {"flag.png", "TM_N.png", "fire.png", "DN_N.png",
                                           "UP_N.png"};
     for (int n = 0; n < 5; ++n)

@@ -48,6 +48,7 @@ void CNewBulletDlg::BuildControls() {
         m_pContinuous->SetCheckable(true, false);
         SetAccessibleCheckable(m_pContinuous, true);
         connect(m_pContinuous, &CPngBtn::clicked, this, [this] {
+            m_pContinuous->SetTicked(!m_pContinuous->IsTicked());
             SetAccessibleChecked(m_pContinuous, m_pContinuous->IsTicked());
             OnShotsEdited();
         });
