@@ -47,7 +47,7 @@ public:
     const KeyboardKeys::CCapture& Capture() const { return m_capture; }
     std::string Title() const;
     // Where the heading and the empty-tree note are drawn.
-    QRect HeadingRect() const { return WinRect(228, 50, 457, 72); }
+    QRect HeadingRect() const { return WinRect(186, 50, 460, 72); }
     QRect EmptyTreeRect() const { return WinRect(228, 78, 457, 100); }
 
 protected:
