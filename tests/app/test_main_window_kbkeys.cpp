@@ -11,6 +11,7 @@
 #include "MainWindowFixture.h"
 #include "config/FunctionNames.h"
 #include "config/KeyNames.h"
+#include "device/sim/SimKb816.h"
 #include "panels/dialogs/KeyFunPickDlg.h"
 #include "panels/dialogs/TreeClicks.h"
 #include "session/KeyboardKeys.h"
@@ -18,6 +19,7 @@
 #include "storage/MacroFile.h"
 #include "storage/MacroFolders.h"
 #include "support/DialogWatch.h"
+#include "support/QtPump.h"
 #include "widgets/ComboBtn.h"
 #include "widgets/QtKeyToVk.h"
 #include "widgets/menuex/MenuExWnd.h"
@@ -278,4 +280,29 @@ TEST_F(CKbKeysTest, EveryControlIsNamedForAccessibility) {
     }));
 }
 
+} // namespace
+
+namespace {
+// With ApplyNow the picker's choice reaches the simulated keyboard's key matrix: Esc links to
+// the Fn tables, whose single-key entry is what the key alone sends.
+TEST_F(CKbKeysTest, ApplyNowWritesTheKeyToTheKeyboard) {
+    SetKey("OPT", "ApplyNow", "1");
+    StartOnKeyboard();
+    constexpr int kFnSingle = 132;
+    auto& kb = dynamic_cast<CSimKb816&>(*m_pSim->Backend().Find("keyboard"));
+    const auto code = [&kb](int nPos) {
+        const CSimKb816::CState st = kb.State();
+        const uint8_t* p = st.byMatrix.data() + 4 * nPos;
+        return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+    };
+    ASSERT_TRUE(Pick(kEsc, [&](CKeyFunPickDlg* p) {
+        Click(p->CategoryButton(2));
+        ChooseListEntry(p->List(), Txt("tc_vol_dw"));
+        Click(p->OkButton());
+    }));
+    ASSERT_TRUE(PumpUntil([&] { return (code(0) & 0xFF000000u) == 0x02000000u; }, 5000));
+    const int nLink = int(code(0) & 0xFF);
+    EXPECT_TRUE(PumpUntil([&] { return code(kFnSingle + nLink) == 0x040000EAu; }, 5000))
+        << std::hex << code(kFnSingle + nLink);
+}
 } // namespace
