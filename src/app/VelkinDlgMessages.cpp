@@ -12,6 +12,9 @@
 #include "panels/MousePanels.h"
 #include "panels/NotifyDlg.h"
 #include "panels/PadPanels.h"
+#include "panels/PanelUi.h"
+#include "panels/dialogs/KeyFunPickDlg.h"
+#include "storage/MacroFolders.h"
 #include "widgets/PngBtn.h"
 #include "widgets/QtKeyToVk.h"
 #include "widgets/SwallowedKeys.h"
@@ -87,8 +90,30 @@ void CVelkinDlg::OnKbKeyClicked(uintptr_t wParam, intptr_t lParam) {
             KeyboardLight()->OnPictureMessage(WM_KB_KEY_CLICKED, wParam, lParam);
         return;
     }
-    // The keyboard function picker is a window of its own that is not built yet.
-    LogPrint("Keyboard key %u: the function picker is not available", unsigned(wParam));
+    if (wParam >= uintptr_t(KeyboardKeys::KeyCount(m_state.var)))
+        return;
+    const int nKey = static_cast<int>(wParam);
+    const Profile* pPro = m_state.Current();
+    // The window edits the key alone; the Fn half is velkinctl's (keyboard key --fn).
+    CKeyFunPickDlg dlg(this, nKey, pPro->Kb.KbKeys[nKey],
+                       KeyboardKeys::DefaultFor(m_state.var, nKey, EKbLayer::Main),
+                       m_state.var.ComboRec != 0, GetMacroFolders(m_state.var).strMac);
+    SetBusy(true);
+    const int nResult = dlg.Run();
+    SetBusy(false);
+    // The profile may have gone while the dialog was open.
+    if (nResult != QDialog::Accepted || m_state.Current() != pPro)
+        return;
+    CPanelUi ui(this);
+    const CKeyEditResult r = m_state.AssignKeyboardKey(nKey, EKbLayer::Main, dlg.Result(), ui);
+    if (r.eResult != EKeyEdit::Done)
+        return;
+    if (KeyboardPicture()) {
+        KeyboardPicture()->SetKeyMark(nKey,
+                                      KeyboardKeys::DiffersFromDefault(m_state.var, *pPro, nKey));
+        KeyboardPicture()->update();
+    }
+    m_state.ApplyNow(FAMILY_KEYBOARD, r.nApplyFlag);
 }
 
 bool CVelkinDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {

@@ -83,6 +83,7 @@ void BuildCliApp(CLI::App& app, CCliContext& ctx) {
     RegisterStorageCommands(app, ctx);
     RegisterMouseCommands(app, ctx);
     RegisterLightCommands(app, ctx);
+    RegisterKeyboardKeyCommands(app, ctx);
     RegisterApplyCommands(app, ctx);
     RegisterSimStateCommand(app, ctx); // after --simulate, which its option needs
     RegisterSimControlCommand(app);

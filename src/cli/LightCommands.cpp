@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/CliSession.h"
+#include "cli/KeyboardKeyJson.h"
 #include "cli/LightArgs.h"
 #include "cli/LightCommands.h"
 #include "cli/LightJson.h"
@@ -123,7 +124,9 @@ void RunKeyboardShow(CCliContext& ctx) {
     CMouseRun run;
     OpenFamilyRun(ctx, g_opt.run, false, FAMILY_KEYBOARD, run);
     CProfileScope scope(run.S(), g_opt.run.strProfile);
-    PrintJson(KeyboardLightJson(gVar, scope.Edited()));
+    nlohmann::json j = KeyboardLightJson(gVar, scope.Edited());
+    j["keys"] = KeyboardKeysJson(run.S(), scope.Edited());
+    PrintJson(j);
 }
 
 void RunPadShow(CCliContext& ctx) {
@@ -306,9 +309,11 @@ void RegisterLightCommands(CLI::App& app, CCliContext& ctx) {
                      "the lighting and the effects offered.");
     pMsLight->callback([&ctx] { RunMouseLight(ctx); });
 
-    CLI::App* pKb = app.add_subcommand("keyboard", "the keyboard's lighting in a profile");
+    CLI::App* pKb =
+        app.add_subcommand("keyboard", "the keyboard's lighting and key functions in a profile");
     pKb->require_subcommand(1);
-    CLI::App* pKbShow = pKb->add_subcommand("show", "print the keyboard lighting of a profile");
+    CLI::App* pKbShow =
+        pKb->add_subcommand("show", "print the keyboard lighting and key functions of a profile");
     AddMouseRunOptions(pKbShow, o.run, false, false);
     pKbShow->callback([&ctx] { RunKeyboardShow(ctx); });
 

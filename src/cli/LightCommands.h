@@ -5,3 +5,6 @@
 #include "cli/CliContext.h"
 
 void RegisterLightCommands(CLI::App& app, CCliContext& ctx);
+// velkinctl keyboard key (KeyboardKeyCommands.cpp); after the light commands, whose keyboard
+// command it joins.
+void RegisterKeyboardKeyCommands(CLI::App& app, CCliContext& ctx);

@@ -28,6 +28,7 @@
 #include "device/models/DeviceFamily.h"
 #include "device/models/HidDev.h"
 #include "session/BulletEdit.h"
+#include "session/KeyboardKeys.h"
 #include "session/Lighting.h"
 #include "session/MacroEdit.h"
 #include "session/MacroLibrary.h"
@@ -54,6 +55,7 @@ enum class ESessionChange {
     MouseKeys,      // a mouse button's function changed (nValue = button, -1 several)
     Sensor,         // a resolution, lift-off, rate or pointer setting changed (nValue = mode)
     Lighting,       // a light effect, its values or key colours changed (nValue = family)
+    KeyboardKeys,   // a keyboard key's function changed (nValue = key index)
 };
 
 struct CSessionChange {
@@ -212,6 +214,14 @@ public:
     // keeps it there (pbStored), and the apply it asks for (3 with gun keys, else 1). That
     // apply goes out whatever ApplyNow says: the caller requests it (RequestApply).
     CKeyEditResult SelectMouseKeySet(int nKeySet, bool* pbStored = nullptr);
+    // ---- Keyboard keys of the current profile (KeyboardKeys.h). Gives half eLayer of key
+    // nKey the function in chosen.Main (the picker's result): a macro that would bind more
+    // distinct macros than the keyboard holds is refused (tc_msg26); the key's present
+    // function again changes nothing (Done, apply flag 0); otherwise the key gets its default
+    // record with the function in that half, listeners hear KeyboardKeys and the apply flag
+    // is the keyboard's key write (1).
+    CKeyEditResult AssignKeyboardKey(int nKey, EKbLayer eLayer, const KeyAssign& chosen,
+                                     ISessionUi& ui);
     // The apply an edit asked for, when [OPT] ApplyNow is set (no progress window). False
     // when nothing was requested.
     bool ApplyNow(int nFamily, int nFlag);

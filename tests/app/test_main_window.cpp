@@ -13,9 +13,11 @@
 #include "panels/KeyboardPanels.h"
 #include "panels/MousePanels.h"
 #include "panels/PadPanels.h"
+#include "panels/dialogs/KeyFunPickDlg.h"
 #include "session/Lighting.h"
 #include "session/Session.h"
 #include "storage/MacroStore.h"
+#include "support/DialogWatch.h"
 #include "widgets/PngBtn.h"
 #include "widgets/TreeCtrlEx.h"
 #include "widgets/WndMessage.h"
@@ -453,8 +455,15 @@ TEST_F(CMainWindowTest, KeyboardPictureMessages) {
     Pump();
     EXPECT_EQ(pPic->PictureMode(), CKBColorDlg::PICTURE_KEYS);
     // In key mode a click is for the function picker, not for the colours.
+    int nPicked = -1;
+    WhenDialogOpens<CKeyFunPickDlg>(m_pDlg.get(), [&nPicked](CKeyFunPickDlg* p) {
+        nPicked = p->Key();
+        QTest::mouseClick(p->CancelButton(), Qt::LeftButton, Qt::NoModifier,
+                          p->CancelButton()->rect().center());
+    });
     PostWndMessage(m_pDlg.get(), WM_KB_KEY_CLICKED, uintptr_t(vKeys[0]), 0);
     Pump();
+    EXPECT_EQ(nPicked, vKeys[0]);
     EXPECT_EQ(colour(vKeys[0]), dwBrush);
     // Busy follows the picture of the family shown.
     PostWndMessage(m_pDlg.get(), WM_PICTURE_BUSY, 1, 0);

@@ -16,6 +16,7 @@
 #include "panels/LedKbDlg.h"
 #include "panels/dialogs/ColorBtnDlg.h"
 #include "panels/dialogs/ColorPanelDlg.h"
+#include "panels/dialogs/KeyFunPickDlg.h"
 #include "session/Lighting.h"
 #include "session/Session.h"
 #include "support/DialogWatch.h"
@@ -242,7 +243,15 @@ TEST_F(CKbLightTest, PictureClickTogglesTheKeysColour) {
     ChooseEffect(ColourEffect());
     EXPECT_EQ(m_pDlg->KeyboardPicture()->PictureMode(), CKBColorDlg::PICTURE_KEYS);
     const Profile other = *Session().Current();
+    // The click opens the key function picker instead; it is cancelled.
+    int nPicked = -1;
+    WhenDialogOpens<CKeyFunPickDlg>(m_pDlg.get(), [&nPicked](CKeyFunPickDlg* p) {
+        nPicked = p->Key();
+        QTest::mouseClick(p->CancelButton(), Qt::LeftButton, Qt::NoModifier,
+                          p->CancelButton()->rect().center());
+    });
     PostKeyClick(nKey);
+    EXPECT_EQ(nPicked, nKey);
     EXPECT_EQ(std::memcmp(other.Kb.GroupColor, Kb().GroupColor, sizeof(Kb().GroupColor)), 0);
 }
 

@@ -6,6 +6,7 @@
 #include <QAccessible>
 
 #include "MainWindowFixture.h"
+#include "panels/dialogs/KeyFunPickDlg.h"
 #include "session/Lighting.h"
 #include "session/Session.h"
 #include "widgets/WndMessage.h"
@@ -67,6 +68,18 @@ protected:
         ASSERT_NE(m_pPic, nullptr);
         ASSERT_TRUE(m_pPic->isVisible());
         m_pDlg->installEventFilter(&m_spy);
+        // A click in function mode opens the key function picker: noted and cancelled.
+        QObject::connect(&m_pickTimer, &QTimer::timeout, [this] {
+            for (QWidget* p : DialogRegistry::Find(CMsgDlg::kWindowTitle)) {
+                auto* pPicker = qobject_cast<CKeyFunPickDlg*>(p);
+                if (!pPicker || !pPicker->isVisible())
+                    continue;
+                m_vPickers.push_back(pPicker->Key());
+                QTest::mouseClick(pPicker->CancelButton(), Qt::LeftButton, Qt::NoModifier,
+                                  pPicker->CancelButton()->rect().center());
+            }
+        });
+        m_pickTimer.start(10);
     }
     CSession& Session() { return m_pDlg->State(); }
     // Chooses keyboard effect e as the lighting panel's Store would.
@@ -112,6 +125,8 @@ protected:
 
     CKBColorDlg* m_pPic = nullptr;
     CPictureSpy m_spy;
+    QTimer m_pickTimer;
+    std::vector<int> m_vPickers; // the keys the picker opened for
 };
 
 TEST_F(CKbPictureTest, FunctionModeLightsTheKeyUnderThePointerAndReportsClicks) {
@@ -127,7 +142,7 @@ TEST_F(CKbPictureTest, FunctionModeLightsTheKeyUnderThePointerAndReportsClicks) 
     EXPECT_EQ(m_pPic->accessibleDescription(), "Q");
     Click(Centre(kQ));
     EXPECT_EQ(m_spy.m_vClicked, std::vector<int>{kQ});
-    EXPECT_NE(Log().find("Keyboard key 38: the function picker"), std::string::npos);
+    EXPECT_EQ(m_vPickers, std::vector<int>{kQ}) << "the key function picker opened for Q";
 
     // Enter is an L: its upper part reaches over the backslash key's column; the notch
     // left of its lower part belongs to no key, although Enter's rectangle holds it.

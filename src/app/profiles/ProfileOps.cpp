@@ -49,6 +49,9 @@ void CProfileOps::OnSessionChange(const CSessionChange& change) {
     case ESessionChange::KeySet:
         m_view.ShowKeySet(change.nValue);
         break;
+    case ESessionChange::KeyboardKeys:
+        m_view.RefreshKeyboardMarks();
+        break;
     case ESessionChange::ProfileList:
     case ESessionChange::DeviceState:
     case ESessionChange::ApplyDone:
