@@ -364,9 +364,10 @@ public:
                                       const std::string& strFolder, ISessionUi& ui);
     // Copies the item's folder (a macro's: the folder it lies in; nothing selected or the top
     // level: the whole macro folder), with its name, into strDestFolder; files already there
-    // stay. Unsaved macros are written first.
+    // stay. Unsaved macros are written first. bMarked (bullets only): each copy is written
+    // anew as a locked bullet, which other editors show but do not edit.
     bool ExportMacroFolder(CMacroLibrary& lib, CMacroTreeItem* pItem,
-                           const std::string& strDestFolder, ISessionUi& ui);
+                           const std::string& strDestFolder, ISessionUi& ui, bool bMarked = false);
     // Writes every dirty macro of the library (the editor's close).
     void FlushMacroLibrary(CMacroLibrary& lib);
     // A new bullet from the new-bullet dialog's numbers (MakeBullet): characters a file name

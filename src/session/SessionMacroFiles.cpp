@@ -44,8 +44,10 @@ bool PathWithin(const std::string& strInner, const std::string& strOuter) {
 }
 
 // Copies the regular files and folders below strFrom into strTo (made as needed), never
-// replacing a file that is there. Links are not followed. strError names what failed.
-bool CopyTreeKeeping(const std::string& strFrom, const std::string& strTo, std::string& strError) {
+// replacing a file that is there. Links are not followed. bMarked writes each copy anew as a
+// locked bullet instead of copying its bytes. strError names what failed.
+bool CopyTreeKeeping(const std::string& strFrom, const std::string& strTo, std::string& strError,
+                     bool bMarked = false) {
     std::error_code ec;
     fs::create_directories(strTo, ec);
     if (ec) {
@@ -64,9 +66,18 @@ bool CopyTreeKeeping(const std::string& strFrom, const std::string& strTo, std::
         const std::string strName = it->path().filename().string();
         const std::string strTarget = strTo + "/" + strName;
         if (fs::is_directory(st)) {
-            if (!CopyTreeKeeping(it->path().string(), strTarget, strError))
+            if (!CopyTreeKeeping(it->path().string(), strTarget, strError, bMarked))
                 return false;
         } else if (fs::is_regular_file(st) && !fs::exists(fs::symlink_status(strTarget, ec))) {
+            if (bMarked) {
+                if (!MyCopyFile(strTarget, it->path().string(), true)) {
+                    strError = "cannot export " + it->path().string() +
+                               " marked: it is no bullet file, or " + strTarget +
+                               " cannot be written";
+                    return false;
+                }
+                continue;
+            }
             fs::copy_file(it->path(), strTarget, fs::copy_options::skip_existing, ec);
             if (ec) {
                 strError = "cannot copy " + it->path().string() + ": " + ec.message();
@@ -203,7 +214,7 @@ CMacroTreeItem* CSession::ImportMacroFolder(CMacroLibrary& lib, CMacroTreeItem* 
 }
 
 bool CSession::ExportMacroFolder(CMacroLibrary& lib, CMacroTreeItem* pItem,
-                                 const std::string& strDestIn, ISessionUi& ui) {
+                                 const std::string& strDestIn, ISessionUi& ui, bool bMarked) {
     CMacroTreeItem* pSource = pItem;
     if (pSource && !pSource->bFolder)
         pSource = pSource->pParent;
@@ -224,7 +235,7 @@ bool CSession::ExportMacroFolder(CMacroLibrary& lib, CMacroTreeItem* pItem,
     if (!fs::is_directory(strSource, ec))
         fs::create_directories(strSource, ec); // an empty macro folder exports as an empty one
     std::string strError;
-    if (!CopyTreeKeeping(strSource, strDest, strError)) {
+    if (!CopyTreeKeeping(strSource, strDest, strError, bMarked && lib.bBullet)) {
         ui.Message(strError);
         return false;
     }

@@ -325,4 +325,44 @@ TEST_F(BulletDlgTest, ABulletBoundToAMouseButtonIsNotDeleted) {
     });
 }
 
+TEST_F(BulletDlgTest, ExportsFromTheTreeMenuWriteLockedCopiesWhenMarked) {
+    StartEditor();
+    CTempDir out;
+    RunEditor([this, &out](CBulletDlg& ed) {
+        NewBullet({"spray", "3"});
+        ASSERT_NE(Item("spray"), nullptr);
+        const std::string strOwn = BPath("spray.mcb");
+        // Each row: the tree menu's entry on the bullet, and what lands at the chosen place.
+        struct {
+            const char* pszEntry;
+            std::string strAnswer, strWritten;
+            bool bLocked;
+        } const kCases[] = {
+            {"tc_macro_msg4", out.Path() + "plain.mcb", out.Path() + "plain.mcb", false},
+            {"tc_macro_msg32", out.Path() + "locked.mcb", out.Path() + "locked.mcb", true},
+            {"tc_macro_msg33", out.Path() + "folder", "", true},
+        };
+        for (const auto& c : kCases) {
+            SCOPED_TRACE(c.pszEntry);
+            m_chooser.strAnswer = c.strAnswer;
+            fs::create_directories(out.Path() + "folder");
+            RightClickRow(ed.Tree(), Item("spray"));
+            ChooseFromMenu(Txt(c.pszEntry));
+            // The folder variant copies the bullet folder with its name into the chosen one.
+            std::string strWritten = c.strWritten;
+            if (strWritten.empty())
+                strWritten = c.strAnswer + "/" +
+                             fs::path(BPath("")).parent_path().filename().string() + "/spray.mcb";
+            StMacro m{};
+            ASSERT_EQ(ReadMacroFile(strWritten, EMacroForm::Enciphered, 0x7F, m), EMacroRead::Ok)
+                << strWritten;
+            EXPECT_EQ(m.byKind == MACRO_KIND_CONVERTED, c.bLocked);
+            EXPECT_EQ(MacroName(m), "spray");
+        }
+        StMacro own{};
+        ASSERT_EQ(ReadMacroFile(strOwn, EMacroForm::PlainAllowed, 0x7F, own), EMacroRead::Ok);
+        EXPECT_NE(own.byKind, MACRO_KIND_CONVERTED) << "the editor's own bullet stays editable";
+    });
+}
+
 } // namespace

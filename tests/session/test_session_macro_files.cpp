@@ -1,5 +1,6 @@
 // Importing and exporting macro files and folders: what lands where, what is refused with
 // which message, and that a refusal leaves the tree, the store and the folder as they were.
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -180,6 +181,37 @@ TEST_F(SessionMacroFilesTest, FolderExportTakesTheSelectionsFolder) {
     // Not into itself.
     EXPECT_FALSE(S().ExportMacroFolder(m_lib, pF, MacPath("F"), m_ui));
     EXPECT_EQ(LastTold(), "A folder cannot be exported into itself.");
+}
+
+TEST_F(SessionMacroFilesTest, BulletFolderExportedMarkedIsWrittenAnewAsLockedBullets) {
+    CMacroLibrary lib;
+    S().OpenMacroLibrary(lib, true);
+    CMacroTreeItem* pF = S().NewMacroFolder(lib, nullptr, "Guns", m_ui);
+    ASSERT_NE(pF, nullptr);
+    ASSERT_NE(S().NewBullet(lib, pF, "ak", BulletRequest{5, 20, 15, 3, false}, m_ui), nullptr);
+    ASSERT_NE(S().NewBullet(lib, pF, "m4", BulletRequest{4, 20, 15, 2, false}, m_ui), nullptr);
+    const std::string strOwn = lib.strBase + "/Guns/ak.mcb";
+    ASSERT_TRUE(fs::exists(strOwn));
+    // A file already at the destination stays as it is.
+    fs::create_directories(m_strOut + "/marked/Guns");
+    WriteBytes(m_strOut + "/marked/Guns/m4.mcb", 7);
+
+    ASSERT_TRUE(S().ExportMacroFolder(lib, pF, m_strOut + "/marked", m_ui, true)) << LastTold();
+    const StMacro copy = FileRecord(m_strOut + "/marked/Guns/ak.mcb");
+    const StMacro own = FileRecord(strOwn);
+    EXPECT_EQ(copy.byKind, MACRO_KIND_CONVERTED);
+    EXPECT_NE(own.byKind, MACRO_KIND_CONVERTED) << "the library's own bullet stays editable";
+    EXPECT_EQ(0, std::memcmp(copy.Events, own.Events, sizeof own.Events)) << "the same shots";
+    EXPECT_EQ(fs::file_size(m_strOut + "/marked/Guns/m4.mcb"), 7u);
+
+    // Unmarked, the bytes are copied as they are.
+    ASSERT_TRUE(S().ExportMacroFolder(lib, pF, m_strOut + "/plain", m_ui));
+    EXPECT_NE(FileRecord(m_strOut + "/plain/Guns/ak.mcb").byKind, MACRO_KIND_CONVERTED);
+
+    // A file that is no bullet cannot be written anew: said, not passed over in silence.
+    WriteBytes(lib.strBase + "/Guns/notes.mcb", 12);
+    EXPECT_FALSE(S().ExportMacroFolder(lib, pF, m_strOut + "/again", m_ui, true));
+    EXPECT_NE(LastTold().find("notes.mcb"), std::string::npos) << LastTold();
 }
 
 } // namespace

@@ -430,10 +430,10 @@ void CBulletDlg::OnMenu(uint32_t dwCmd, intptr_t nKind) {
         ImportFolder();
         break;
     case CMD_EXPORT_FOLDER:
-        ExportFolder();
+        ExportFolder(false);
         break;
     case CMD_EXPORT_FOLDER_MARKED:
-        MsgInfo(this, "Exporting a folder marked is not available yet.");
+        ExportFolder(true);
         break;
     default:
         break;
@@ -644,10 +644,11 @@ void CBulletDlg::ImportFolder() {
     }
 }
 
-void CBulletDlg::ExportFolder() {
-    const std::string strPath = m_chooser.ChooseFolder(Txt("tc_macro_msg22"));
+void CBulletDlg::ExportFolder(bool bMarked) {
+    const std::string strPath =
+        m_chooser.ChooseFolder(Txt(bMarked ? "tc_macro_msg33" : "tc_macro_msg22"));
     if (!strPath.empty())
-        m_session.ExportMacroFolder(m_lib, SelectedItem(), strPath, m_ui);
+        m_session.ExportMacroFolder(m_lib, SelectedItem(), strPath, m_ui, bMarked);
 }
 
 void CBulletDlg::OnCancel() {

@@ -124,7 +124,7 @@ private:
     void ExportBullet(bool bMarked);
     void ImportBullet();
     void ImportFolder();
-    void ExportFolder();
+    void ExportFolder(bool bMarked);
     void ShowMenu(const std::vector<std::pair<uint32_t, std::string>>& vEntries, const QPoint& pt,
                   intptr_t nKind);
 
