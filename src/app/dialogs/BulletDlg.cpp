@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QRegularExpressionValidator>
 #include <functional>
-#include <unordered_set>
 
 #include "app/dialogs/NewBulletDlg.h"
 #include "app/dialogs/QueryDlg.h"
@@ -165,47 +164,15 @@ void CBulletDlg::MakeOptions() {
 // ---- The bullet tree
 
 void CBulletDlg::FillTree(const CMacroTreeItem* pSelect) {
-    std::unordered_set<const CMacroTreeItem*> setOpen;
-    for (const auto& [h, pItem] : m_mapItems)
-        if (pItem->bFolder && m_pTree->IsExpanded(h))
-            setOpen.insert(pItem);
-    m_pTree->RemoveAll();
-    m_mapItems.clear();
-    std::function<void(HTREEITEM, CMacroTreeItem*)> add = [&](HTREEITEM hParent,
-                                                              CMacroTreeItem* pParent) {
-        for (const auto& p : pParent->vChildren) {
-            HTREEITEM h = m_pTree->AddChild(p->bFolder, hParent, false, nullptr, false, p->strText,
-                                            p->dwValue, 0, p->nTextOffset);
-            if (!h)
-                continue;
-            m_mapItems[h] = p.get();
-            if (p->bFolder) {
-                add(h, p.get());
-                if (setOpen.count(p.get()))
-                    m_pTree->Expand(h, TreeExpand::Expand);
-            }
-        }
-    };
-    add(TVI_ROOT, m_lib.tree.Root());
-    if (HTREEITEM h = TreeItemOf(pSelect)) {
-        for (HTREEITEM hUp = m_pTree->GetParentItem(h); hUp; hUp = m_pTree->GetParentItem(hUp))
-            m_pTree->Expand(hUp, TreeExpand::Expand);
-        m_pTree->SelectItem(h);
-    }
+    m_rows.Fill(*m_pTree, *m_lib.tree.Root(), pSelect);
 }
 
 HTREEITEM CBulletDlg::TreeItemOf(const CMacroTreeItem* pItem) const {
-    if (!pItem)
-        return nullptr;
-    for (const auto& [h, p] : m_mapItems)
-        if (p == pItem)
-            return h;
-    return nullptr;
+    return m_rows.RowOf(pItem);
 }
 
 CMacroTreeItem* CBulletDlg::SelectedItem() const {
-    const auto it = m_mapItems.find(m_pTree->GetSelectedItem());
-    return it == m_mapItems.end() ? nullptr : it->second;
+    return m_rows.At(m_pTree->GetSelectedItem());
 }
 
 CMacroTreeItem* CBulletDlg::ShownItem() const {
@@ -305,12 +272,12 @@ void CBulletDlg::ShowRowBoxes(int nRow) {
 void CBulletDlg::OnTreeClick(HTREEITEM hItem) {
     // Whatever was changed goes to its file before another bullet is shown.
     m_session.FlushMacroLibrary(m_lib);
-    const auto it = hItem ? m_mapItems.find(hItem) : m_mapItems.end();
-    if (hItem && it == m_mapItems.end()) {
+    CMacroTreeItem* pItem = m_rows.At(hItem);
+    if (hItem && !pItem) {
         LogPrint("OnListItemClick: pItem=0");
         return;
     }
-    ShowItem(!hItem || it->second->bFolder ? nullptr : it->second);
+    ShowItem(!pItem || pItem->bFolder ? nullptr : pItem);
 }
 
 void CBulletDlg::OnRowClick(HTREEITEM hItem) {
@@ -353,11 +320,7 @@ void CBulletDlg::OnRightClick(int nCtrl, HTREEITEM hItem) {
         ShowMenu(v, pt, ID_LIST);
         return;
     }
-    CMacroTreeItem* pItem = nullptr;
-    if (hItem) {
-        const auto it = m_mapItems.find(hItem);
-        pItem = it == m_mapItems.end() ? nullptr : it->second;
-    }
+    CMacroTreeItem* pItem = m_rows.At(hItem);
     m_session.FlushMacroLibrary(m_lib);
     m_pTree->SelectItem(pItem ? hItem : nullptr);
     ShowItem(pItem && !pItem->bFolder ? pItem : nullptr);

@@ -4,7 +4,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
-#include <unordered_set>
 
 #include "app/dialogs/TempDlg.h"
 #include "app/profiles/FileChooser.h"
@@ -208,48 +207,15 @@ void CMacroDlg::MakeOperButtons() {
 // ---- The macro tree
 
 void CMacroDlg::FillTree(const CMacroTreeItem* pSelect) {
-    // Rebuilt from the library; folders that were open stay open.
-    std::unordered_set<const CMacroTreeItem*> setOpen;
-    for (const auto& [h, pItem] : m_mapItems)
-        if (pItem->bFolder && m_pTree->IsExpanded(h))
-            setOpen.insert(pItem);
-    m_pTree->RemoveAll();
-    m_mapItems.clear();
-    std::function<void(HTREEITEM, CMacroTreeItem*)> add = [&](HTREEITEM hParent,
-                                                              CMacroTreeItem* pParent) {
-        for (const auto& p : pParent->vChildren) {
-            HTREEITEM h = m_pTree->AddChild(p->bFolder, hParent, false, nullptr, false, p->strText,
-                                            p->dwValue, 0, p->nTextOffset);
-            if (!h)
-                continue;
-            m_mapItems[h] = p.get();
-            if (p->bFolder) {
-                add(h, p.get());
-                if (setOpen.count(p.get()))
-                    m_pTree->Expand(h, TreeExpand::Expand);
-            }
-        }
-    };
-    add(TVI_ROOT, m_lib.tree.Root());
-    if (HTREEITEM h = TreeItemOf(pSelect)) {
-        for (HTREEITEM hUp = m_pTree->GetParentItem(h); hUp; hUp = m_pTree->GetParentItem(hUp))
-            m_pTree->Expand(hUp, TreeExpand::Expand);
-        m_pTree->SelectItem(h);
-    }
+    m_rows.Fill(*m_pTree, *m_lib.tree.Root(), pSelect);
 }
 
 HTREEITEM CMacroDlg::TreeItemOf(const CMacroTreeItem* pItem) const {
-    if (!pItem)
-        return nullptr;
-    for (const auto& [h, p] : m_mapItems)
-        if (p == pItem)
-            return h;
-    return nullptr;
+    return m_rows.RowOf(pItem);
 }
 
 CMacroTreeItem* CMacroDlg::SelectedItem() const {
-    const auto it = m_mapItems.find(m_pTree->GetSelectedItem());
-    return it == m_mapItems.end() ? nullptr : it->second;
+    return m_rows.At(m_pTree->GetSelectedItem());
 }
 
 CMacroTreeItem* CMacroDlg::ShownItem() const {
@@ -330,12 +296,12 @@ void CMacroDlg::OnTreeClick(HTREEITEM hItem) {
         ShowItem(nullptr);
         return;
     }
-    const auto it = m_mapItems.find(hItem);
-    if (it == m_mapItems.end()) {
+    CMacroTreeItem* pItem = m_rows.At(hItem);
+    if (!pItem) {
         LogPrint("OnListItemClick: pItem=0");
         return;
     }
-    ShowItem(it->second->bFolder ? nullptr : it->second);
+    ShowItem(pItem->bFolder ? nullptr : pItem);
 }
 
 void CMacroDlg::OnRecord() {
@@ -418,11 +384,7 @@ void CMacroDlg::OnRightClick(int nCtrl, HTREEITEM hItem) {
         ShowMenu(v, pt, kTreeMenuWidth, ID_LIST);
         return;
     }
-    CMacroTreeItem* pItem = nullptr;
-    if (hItem) {
-        const auto it = m_mapItems.find(hItem);
-        pItem = it == m_mapItems.end() ? nullptr : it->second;
-    }
+    CMacroTreeItem* pItem = m_rows.At(hItem);
     if (pItem) {
         // The item the menu is for is the one selected and shown.
         m_pTree->SelectItem(hItem);

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/dialogs/LibraryTreeRows.h"
 #include "panels/PanelUi.h"
 #include "panels/dialogs/SkinDlg.h"
 #include "session/MacroEdit.h"
@@ -160,7 +161,7 @@ private:
 
     CTreeCtrlEx* m_pTree = nullptr;
     CTreeCtrlEx* m_pList = nullptr;
-    std::unordered_map<HTREEITEM, CMacroTreeItem*> m_mapItems;
+    CLibraryTreeRows m_rows;
     std::vector<HTREEITEM> m_vRows;
     std::array<QImage, 5> m_aIcons; // by row kind
     CPngBtn* m_pRecord = nullptr;
