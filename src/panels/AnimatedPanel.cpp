@@ -1,6 +1,7 @@
 #include "panels/AnimatedPanel.h"
 
 #include <QEvent>
+#include <QPainter>
 #include <vector>
 
 #include "config/GlobalVar.h"
@@ -103,5 +104,32 @@ bool CAnimatedPanel::LoadLightMask(const CGlobalVar& var, const CMaskFiles& file
         }
     }
     canvas.Set(w, h, vWeights.data(), vRgb.data());
+    return true;
+}
+
+QImage CAnimatedPanel::OverBackground(const QImage& img, const QImage& imgBkg) {
+    if (img.isNull())
+        return QImage();
+    QImage out(img.size(), QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    if (!imgBkg.isNull())
+        p.drawImage(0, 0, imgBkg);
+    p.drawImage(0, 0, img);
+    return out;
+}
+
+bool CAnimatedPanel::IsOpaque(const QImage& img) {
+    if (img.isNull())
+        return false;
+    if (!img.hasAlphaChannel())
+        return true;
+    const QImage argb = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* p = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(p[x]) != 255)
+                return false;
+    }
     return true;
 }

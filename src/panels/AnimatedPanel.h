@@ -43,6 +43,10 @@ protected:
     };
     bool LoadLightMask(const CGlobalVar& var, const CMaskFiles& files, const QImage& imgPicture,
                        const QImage& imgNormal, bool bTellMissing, CPreviewCanvas& canvas);
+    // img laid over the background piece (both from the panel's top-left corner).
+    static QImage OverBackground(const QImage& img, const QImage& imgBkg);
+    // Whether every pixel is fully opaque (a picture over a whole background piece is).
+    static bool IsOpaque(const QImage& img);
 
     void showEvent(QShowEvent* pEvent) override;
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;

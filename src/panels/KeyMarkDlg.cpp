@@ -17,35 +17,6 @@ const QSize kNoPictureSize(360, 380);
 // Largest key mark side taken from the description; anything larger is a typing error.
 constexpr int kMaxMarkSide = 4096;
 
-// img laid over the background piece (both from the panel's top-left corner).
-QImage OverBackground(const QImage& img, const QImage& imgBkg) {
-    if (img.isNull())
-        return QImage();
-    QImage out(img.size(), QImage::Format_ARGB32_Premultiplied);
-    out.fill(Qt::transparent);
-    QPainter p(&out);
-    if (!imgBkg.isNull())
-        p.drawImage(0, 0, imgBkg);
-    p.drawImage(0, 0, img);
-    return out;
-}
-
-// Whether every pixel is fully opaque (a picture over a whole background piece is).
-bool IsOpaque(const QImage& img) {
-    if (img.isNull())
-        return false;
-    if (!img.hasAlphaChannel())
-        return true;
-    const QImage argb = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < argb.height(); ++y) {
-        const auto* p = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        for (int x = 0; x < argb.width(); ++x)
-            if (qAlpha(p[x]) != 255)
-                return false;
-    }
-    return true;
-}
-
 // MarkN as a rectangle of the picture; empty when the description's rectangle is empty or
 // absurd.
 QRect MarkRect(const RECT& rc) {

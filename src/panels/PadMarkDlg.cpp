@@ -14,32 +14,6 @@ namespace {
 // The panel's size while its picture is missing.
 const QSize kNoPictureSize(380, 300);
 
-QImage OverBackground(const QImage& img, const QImage& imgBkg) {
-    if (img.isNull())
-        return QImage();
-    QImage out(img.size(), QImage::Format_ARGB32_Premultiplied);
-    out.fill(Qt::transparent);
-    QPainter p(&out);
-    if (!imgBkg.isNull())
-        p.drawImage(0, 0, imgBkg);
-    p.drawImage(0, 0, img);
-    return out;
-}
-
-bool IsOpaque(const QImage& img) {
-    if (img.isNull())
-        return false;
-    if (!img.hasAlphaChannel())
-        return true;
-    const QImage argb = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < argb.height(); ++y) {
-        const auto* p = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
-        for (int x = 0; x < argb.width(); ++x)
-            if (qAlpha(p[x]) != 255)
-                return false;
-    }
-    return true;
-}
 } // namespace
 
 CPadMarkDlg::CPadMarkDlg(QWidget* pParent, const CGlobalVar& var)
