@@ -213,7 +213,7 @@ TEST_F(BulletDlgTest, RowsAreEditedInTheBoxesAndTheNumberBoxAndDeleted) {
         Type(ed.ValueBox(0), "65536");
         EXPECT_EQ(ed.ValueBox(0)->text(), "0");
         Type(ed.ValueBox(0), "65535");
-        EXPECT_EQ(Rec("rows")->Events[0].dwDelay, 65535u);
+        EXPECT_EQ(uint32_t(Rec("rows")->Events[0].dwDelay), 65535u);
 
         // A double click edits the movement in the number box, from the row's values.
         std::vector<int> vStart;
@@ -260,7 +260,7 @@ TEST_F(BulletDlgTest, RowsAreEditedInTheBoxesAndTheNumberBoxAndDeleted) {
     const StMacro m = FileRecord("rows.mcb");
     EXPECT_EQ(m.Events[0].byCode, BULLET_CODE_MOVE);
     EXPECT_EQ(m.Events[0].wPress, 0);
-    EXPECT_EQ(m.Events[0].dwDelay, 50u);
+    EXPECT_EQ(uint32_t(m.Events[0].dwDelay), 50u);
     EXPECT_EQ(m.Events[1].byCode, 242);
     EXPECT_EQ(m.Events[1].byParam, 1);
     EXPECT_EQ(m.Events[1].wPress, 0);

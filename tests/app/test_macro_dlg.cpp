@@ -196,7 +196,7 @@ TEST_F(MacroDlgTest, RecordingKeysWithTheirSidesAndTheMeasuredPauses) {
         for (size_t i = 0; i < std::size(aWant); ++i) {
             EXPECT_EQ(m.Events[i].byCode, aWant[i].byCode) << i;
             EXPECT_EQ(m.Events[i].wPress, aWant[i].wPress) << i;
-            EXPECT_EQ(m.Events[i].dwDelay, aWant[i].dwDelay) << i;
+            EXPECT_EQ(uint32_t(m.Events[i].dwDelay), aWant[i].dwDelay) << i;
         }
         EXPECT_EQ(m.Events[std::size(aWant)].byCode, 0);
         ASSERT_NE(Rec("Rec"), nullptr);
@@ -246,7 +246,7 @@ TEST_F(MacroDlgTest, InsertingEditingAndDeletingSteps) {
         m_dqAnswers.push_back({true, "45"});
         Insert(Txt("tc_macro_msg16"));
         EXPECT_EQ(ed.Edit().Rows(), (Rows{{P, 'K'}, {T, 50}, {R, 'K'}, {T, 75}}));
-        EXPECT_EQ(FileRecord("Steps.mcf").Events[1].dwDelay, 75u);
+        EXPECT_EQ(uint32_t(FileRecord("Steps.mcf").Events[1].dwDelay), 75u);
 
         // A double click on the pause edits it, within the longest pause.
         const uint32_t dwMax = MacroMaxDelay(S().Limits());
@@ -267,7 +267,7 @@ TEST_F(MacroDlgTest, InsertingEditingAndDeletingSteps) {
         QTest::keyClick(ed.List()->viewport(), Qt::Key_Delete);
         Pump();
         EXPECT_EQ(ed.Edit().Rows().size(), 3u);
-        EXPECT_EQ(FileRecord("Steps.mcf").Events[1].dwDelay, 0u);
+        EXPECT_EQ(uint32_t(FileRecord("Steps.mcf").Events[1].dwDelay), 0u);
         // Deleting the press leaves a release first: the commit drops it.
         RightClickChoose(ed.List(), ed.RowItem(0), Txt("tc_macro_msg10"));
         EXPECT_EQ(ed.Edit().Rows(), Rows{});

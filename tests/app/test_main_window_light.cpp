@@ -501,7 +501,9 @@ TEST_F(CTwoLightTest, ApplyNowWritesEachLightToItsOwnPlace) {
         ChooseEffectOf(c.nLight, c.nEffect);
         EXPECT_TRUE(PumpUntil(
             [&] {
-                const auto& g = Mouse().State().byGeneral[size_t(nMode)];
+                // The state is a copy: the bytes are read from it, not from a temporary.
+                const auto st = Mouse().State();
+                const auto& g = st.byGeneral[size_t(nMode)];
                 return g[79] >> 4 == c.nCode79 && (c.nCode45 < 0 || g[45] >> 4 == c.nCode45);
             },
             5000));
@@ -639,7 +641,9 @@ TEST_F(CSigLightTest, ApplyNowWritesThePackedValuesToTheMouse) {
     // byte 45, its own mode 3, the speed in byte 52 and the first value in byte 77.
     EXPECT_TRUE(PumpUntil(
         [&] {
-            const auto& g = Mouse().State().byGeneral[size_t(nMode)];
+            // The state is a copy: the bytes are read from it, not from a temporary.
+            const auto st = Mouse().State();
+            const auto& g = st.byGeneral[size_t(nMode)];
             return g[45] == 0x22 && g[46] == 3 && g[52] == 5 && g[77] == 7;
         },
         5000));

@@ -66,8 +66,8 @@ protected:
         choice.nSpeed = edit.nSpeed;
         choice.nBrightness = edit.nBrightness;
         choice.bSecondDirection = edit.bSecondDirection;
-        const CLightEffect* pEffect =
-            Lighting::FindEffect(Lighting::PadEffects(gVar), edit.nEffect);
+        const std::vector<CLightEffect> vEffects = Lighting::PadEffects(gVar);
+        const CLightEffect* pEffect = Lighting::FindEffect(vEffects, edit.nEffect);
         for (int i = 0; pEffect && i < pEffect->nColours; ++i)
             if ((edit.dwSelected >> i) & 1u)
                 choice.vColours.push_back(edit.aColours[i]);

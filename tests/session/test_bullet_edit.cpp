@@ -202,18 +202,18 @@ TEST(BulletEdit, CommitMergesPausesAndKeepsALeadingPause) {
     EXPECT_EQ(m.dwDirty & MACRO_DIRTY_BITS, MACRO_DIRTY_EVENTS);
     EXPECT_EQ(edit.Dirty(), 0u);
     EXPECT_EQ(m.Events[0].byCode, 240);
-    EXPECT_EQ(m.Events[0].dwDelay, 117u);
+    EXPECT_EQ(uint32_t(m.Events[0].dwDelay), 117u);
     EXPECT_EQ(m.Events[1].byCode, BULLET_CODE_MOVE);
     EXPECT_EQ(m.Events[1].wPress, BulletMoveValue(0, 7));
-    EXPECT_EQ(m.Events[1].dwDelay, 15u);
+    EXPECT_EQ(uint32_t(m.Events[1].dwDelay), 15u);
     const MacroEvent press = m.Events[2];
     EXPECT_EQ(press.byCode, 'Q');
     EXPECT_EQ(press.byParam, 1);
     EXPECT_EQ(press.wPress, 1);
-    EXPECT_EQ(press.dwDelay, 50u);
+    EXPECT_EQ(uint32_t(press.dwDelay), 50u);
     EXPECT_EQ(m.Events[3].wPress, 0);
     EXPECT_EQ(m.Events[4].byCode, 0);
-    EXPECT_EQ(m.Events[4].dwDelay, 0u);
+    EXPECT_EQ(uint32_t(m.Events[4].dwDelay), 0u);
     // A pause at the top: kept on a movement by nothing, and the rest is still read.
     CBulletEdit lead = Loaded(m);
     ASSERT_TRUE(lead.InsertPause(0, 300));

@@ -91,12 +91,12 @@ TEST_F(EditorApplyTest, EditsAndDeletesOfBoundMacrosAndBulletsRaceNoApply) {
     S().FlushMacroLibrary(bulletLib);
     const StMacro* pRec = S().MacroOf(bulletLib, pBullet);
     ASSERT_NE(pRec, nullptr);
-    EXPECT_EQ(pRec->Events[0].dwDelay, 30u) << "the last round's pause";
+    EXPECT_EQ(uint32_t(pRec->Events[0].dwDelay), 30u) << "the last round's pause";
     EXPECT_EQ(pRec->dwDirty & MACRO_DIRTY_BITS, 0u);
     StMacro onDisk{};
     ASSERT_EQ(ReadMacroFile(bulletLib.PathOf(pBullet), EMacroForm::PlainAllowed, 0x7F, onDisk),
               EMacroRead::Ok);
-    EXPECT_EQ(onDisk.Events[0].dwDelay, 30u);
+    EXPECT_EQ(uint32_t(onDisk.Events[0].dwDelay), 30u);
     EXPECT_EQ(S().macros.Count(), 1u);
     EXPECT_EQ(S().bullets.Count(), 1u);
     EXPECT_FALSE(fs::exists(fs::path(bulletLib.strBase) / "gone 0.mcb"));

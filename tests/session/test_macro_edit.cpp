@@ -127,13 +127,13 @@ TEST(MacroEdit, CommitDropsRowsBeforeTheFirstPressAndMergesPauses) {
     EXPECT_EQ(m.Events[0].byCode, 246);
     EXPECT_EQ(m.Events[0].wPress, 1);
     EXPECT_EQ(m.Events[0].byParam, 0);
-    EXPECT_EQ(m.Events[0].dwDelay, 100u);
+    EXPECT_EQ(uint32_t(m.Events[0].dwDelay), 100u);
     EXPECT_EQ(m.Events[1].byCode, 245);
     EXPECT_EQ(m.Events[1].byParam, 3);
     EXPECT_EQ(m.Events[1].wPress, 0);
-    EXPECT_EQ(m.Events[1].dwDelay, 18u);
+    EXPECT_EQ(uint32_t(m.Events[1].dwDelay), 18u);
     EXPECT_EQ(m.Events[2].byCode, 0);
-    EXPECT_EQ(m.Events[2].dwDelay, 0u);
+    EXPECT_EQ(uint32_t(m.Events[2].dwDelay), 0u);
     EXPECT_EQ(vWarn.size(), 1u);
     // The rows now show what was written, and reading the record gives them again.
     const std::vector<R> vWant = {{1, 246}, {2, 100}, {4, 245 + 3 * 256}, {2, 18}};

@@ -120,7 +120,7 @@ TEST(MacroRecorder, TheCommitWritesWhatWasRecordedWithoutTheLeadingRelease) {
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(m.Events[i].byCode, aWant[i].byCode) << i;
         EXPECT_EQ(m.Events[i].wPress, aWant[i].wPress) << i;
-        EXPECT_EQ(m.Events[i].dwDelay, aWant[i].dwDelay) << i;
+        EXPECT_EQ(uint32_t(m.Events[i].dwDelay), aWant[i].dwDelay) << i;
     }
     EXPECT_EQ(m.Events[4].byCode, 0);
 }

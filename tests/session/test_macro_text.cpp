@@ -91,7 +91,7 @@ TEST(MacroText, KeyNamesAreTheKeynameNamesInAnyCaseAndSpacing) {
     for (size_t i = 0; i < sizeof aWant; ++i) {
         EXPECT_EQ(m.Events[i].byCode, aWant[i]) << i;
     }
-    EXPECT_EQ(m.Events[4].dwDelay, 3u);
+    EXPECT_EQ(uint32_t(m.Events[4].dwDelay), 3u);
 }
 
 TEST(MacroText, BadLinesAreRefusedWithTheirNumber) {

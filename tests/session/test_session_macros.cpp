@@ -178,9 +178,9 @@ TEST_F(SessionMacrosTest, SaveWritesTheNormalisedEditOrNothing) {
     EXPECT_EQ(m.nLoopMode, 2);
     EXPECT_EQ(m.Events[0].byCode, 'A');
     EXPECT_EQ(m.Events[0].wPress, 1);
-    EXPECT_EQ(m.Events[0].dwDelay, 50u);
+    EXPECT_EQ(uint32_t(m.Events[0].dwDelay), 50u);
     EXPECT_EQ(m.Events[1].wPress, 0);
-    EXPECT_EQ(m.Events[1].dwDelay, 15u);
+    EXPECT_EQ(uint32_t(m.Events[1].dwDelay), 15u);
     EXPECT_EQ(m.Events[2].byCode, 0);
     EXPECT_EQ(edit.Dirty(), 0u);
     EXPECT_EQ(edit.Rows().size(), 4u);
@@ -231,7 +231,7 @@ TEST_F(SessionMacrosTest, NewBulletFollowsTheDialogsRules) {
     const StMacro m = FileRecord(m_blib.strBase + "/ak.47.mcb");
     EXPECT_EQ(m.Events[0].wPress, 10);
     EXPECT_EQ(m.Events[1].wPress, 10 << 8);
-    EXPECT_EQ(m.Events[1].dwDelay, 10u);
+    EXPECT_EQ(uint32_t(m.Events[1].dwDelay), 10u);
 
     // A bullet a mouse button binds stays.
     CMacroTreeItem* pItem = m_blib.tree.FindMacroByValue(

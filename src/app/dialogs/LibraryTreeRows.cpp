@@ -7,9 +7,11 @@
 
 void CLibraryTreeRows::Fill(CTreeCtrlEx& tree, CMacroTreeItem& root,
                             const CMacroTreeItem* pSelect) {
+    // The items the rows showed may be gone already (a delete fills the tree again): only
+    // their addresses are kept, never read through.
     std::unordered_set<const CMacroTreeItem*> setOpen;
     for (const auto& [h, pItem] : m_map)
-        if (pItem->bFolder && tree.IsExpanded(h))
+        if (tree.IsExpanded(h))
             setOpen.insert(pItem);
     tree.RemoveAll();
     m_map.clear();
@@ -23,7 +25,7 @@ void CLibraryTreeRows::Fill(CTreeCtrlEx& tree, CMacroTreeItem& root,
             m_map[h] = p.get();
             if (p->bFolder) {
                 add(h, p.get());
-                if (setOpen.count(p.get()))
+                if (setOpen.count(p.get()) != 0)
                     tree.Expand(h, TreeExpand::Expand);
             }
         }
