@@ -33,21 +33,6 @@ constexpr int kOptX = 548;
 constexpr int kBoxW = 80, kBoxH = 22;
 const char* const kMoveLabel[2] = {"X  (-127 ~ 127)", "Y  (-127 ~ 127)"};
 
-uint32_t Argb(uint32_t clrRef, uint32_t nAlpha) {
-    return (nAlpha << 24) | ((clrRef & 0xFF) << 16) | (clrRef & 0xFF00) | ((clrRef >> 16) & 0xFF);
-}
-
-CMacroTreeItem* FindBulletItem(CMacroTreeItem* pItem, uint32_t dwValue) {
-    for (const auto& p : pItem->vChildren) {
-        if (!p->bFolder && p->dwValue == dwValue)
-            return p.get();
-        if (p->bFolder)
-            if (CMacroTreeItem* pFound = FindBulletItem(p.get(), dwValue))
-                return pFound;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 CBulletDlg::CBulletDlg(QWidget* pParent, CSession& session, IFileChooser& chooser)
@@ -83,23 +68,10 @@ void CBulletDlg::BuildControls() {
 }
 
 void CBulletDlg::MakeLists() {
-    const QFont font = UiFontOr(ShellDlgFont(15, 600));
-    for (int i = 0; i < 2; ++i) {
-        const bool bTree = i == 0;
-        auto* p = new CTreeCtrlEx(this, bTree ? ID_TREE : ID_LIST);
-        StyleMacroTreeCtrl(*p);
-        p->m_clrBkg = Argb(gVar.LstBox_bkg_clr, 200);
-        p->m_clrSelFill = Argb(gVar.LstBox_item_clr, 200);
-        p->m_nIconW = p->m_nIconH = 18;
-        p->m_bReserveIcon = !bTree;
-        const QRect rc = bTree ? BulletListRect() : RowListRect();
-        const bool bTrans = (gVar.ListTrans & 0xFFFF) != 0;
-        p->Create(rc, bTrans ? &Background() : nullptr, bTrans ? rc : QRect(),
-                  bTree ? "open.png" : "", bTree ? "close.png" : "", &font);
-        p->SetRowHeight(20);
-        SetAccessible(p, QAccessible::Tree, Txt(bTree ? "tc_bullet3" : "tc_bullet9"));
-        (bTree ? m_pTree : m_pList) = p;
-    }
+    m_pTree =
+        CreateEditorList(this, ID_TREE, BulletListRect(), true, Background(), Txt("tc_bullet3"));
+    m_pList =
+        CreateEditorList(this, ID_LIST, RowListRect(), false, Background(), Txt("tc_bullet9"));
 }
 
 void CBulletDlg::MakeButtons() {
@@ -176,8 +148,7 @@ CMacroTreeItem* CBulletDlg::SelectedItem() const {
 }
 
 CMacroTreeItem* CBulletDlg::ShownItem() const {
-    return m_dwShown ? FindBulletItem(const_cast<CMacroTreeItem*>(m_lib.tree.Root()), m_dwShown)
-                     : nullptr;
+    return m_dwShown ? const_cast<CMacroTree&>(m_lib.tree).FindMacroByValue(m_dwShown) : nullptr;
 }
 
 void CBulletDlg::ShowItem(CMacroTreeItem* pItem) {

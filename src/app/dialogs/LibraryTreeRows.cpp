@@ -3,7 +3,36 @@
 #include <functional>
 #include <unordered_set>
 
+#include "config/GlobalVar.h"
+#include "panels/dialogs/MacroTreeView.h"
+#include "widgets/AccessibleRole.h"
 #include "widgets/TreeCtrlEx.h"
+#include "widgets/UiFont.h"
+
+namespace {
+// A COLORREF (0x00BBGGRR) as ARGB with the given alpha.
+uint32_t Argb(uint32_t clrRef, uint32_t nAlpha) {
+    return (nAlpha << 24) | ((clrRef & 0xFF) << 16) | (clrRef & 0xFF00) | ((clrRef >> 16) & 0xFF);
+}
+} // namespace
+
+CTreeCtrlEx* CreateEditorList(QWidget* pParent, int nId, const QRect& rc, bool bLibrary,
+                              const QImage& imgBkg, const std::string& strName) {
+    const QFont font = UiFontOr(ShellDlgFont(15, 600));
+    auto* p = new CTreeCtrlEx(pParent, nId);
+    StyleMacroTreeCtrl(*p);
+    p->m_clrBkg = Argb(gVar.LstBox_bkg_clr, 200);
+    p->m_clrSelFill = Argb(gVar.LstBox_item_clr, 200);
+    p->m_nIconW = p->m_nIconH = 18;
+    p->m_bReserveIcon = !bLibrary;
+    // With ListTrans the list shows the dialog's background under it.
+    const bool bTrans = (gVar.ListTrans & 0xFFFF) != 0;
+    p->Create(rc, bTrans ? &imgBkg : nullptr, bTrans ? rc : QRect(), bLibrary ? "open.png" : "",
+              bLibrary ? "close.png" : "", &font);
+    p->SetRowHeight(20);
+    SetAccessible(p, QAccessible::Tree, strName);
+    return p;
+}
 
 void CLibraryTreeRows::Fill(CTreeCtrlEx& tree, CMacroTreeItem& root,
                             const CMacroTreeItem* pSelect) {

@@ -34,21 +34,6 @@ QRect RectOf(const RECT& rc) {
 }
 
 // 0x00BBGGRR with an alpha as the tree's 0xAARRGGBB fills.
-uint32_t Argb(uint32_t clrRef, uint32_t nAlpha) {
-    return (nAlpha << 24) | ((clrRef & 0xFF) << 16) | (clrRef & 0xFF00) | ((clrRef >> 16) & 0xFF);
-}
-
-CMacroTreeItem* FindMacroItem(CMacroTreeItem* pItem, uint32_t dwValue) {
-    for (const auto& p : pItem->vChildren) {
-        if (!p->bFolder && p->dwValue == dwValue)
-            return p.get();
-        if (p->bFolder)
-            if (CMacroTreeItem* pFound = FindMacroItem(p.get(), dwValue))
-                return pFound;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 CMacroDlg::CMacroDlg(QWidget* pParent, CSession& session, IFileChooser& chooser)
@@ -91,24 +76,10 @@ void CMacroDlg::BuildControls() {
 }
 
 void CMacroDlg::MakeLists() {
-    const QFont font = UiFontOr(ShellDlgFont(15, 600));
-    for (int i = 0; i < 2; ++i) {
-        const bool bTree = i == 0;
-        auto* p = new CTreeCtrlEx(this, bTree ? ID_TREE : ID_LIST);
-        StyleMacroTreeCtrl(*p);
-        p->m_clrBkg = Argb(gVar.LstBox_bkg_clr, 200);
-        p->m_clrSelFill = Argb(gVar.LstBox_item_clr, 200);
-        p->m_nIconW = p->m_nIconH = 18;
-        p->m_bReserveIcon = !bTree;
-        const QRect rc = bTree ? MacroListRect() : KeyListRect();
-        // With ListTrans the list shows the dialog's background under it.
-        const bool bTrans = (gVar.ListTrans & 0xFFFF) != 0;
-        p->Create(rc, bTrans ? &Background() : nullptr, bTrans ? rc : QRect(),
-                  bTree ? "open.png" : "", bTree ? "close.png" : "", &font);
-        p->SetRowHeight(20);
-        SetAccessible(p, QAccessible::Tree, Txt(bTree ? "tc_macro_list" : "tc_macro_key_list"));
-        (bTree ? m_pTree : m_pList) = p;
-    }
+    m_pTree =
+        CreateEditorList(this, ID_TREE, MacroListRect(), true, Background(), Txt("tc_macro_list"));
+    m_pList = CreateEditorList(this, ID_LIST, KeyListRect(), false, Background(),
+                               Txt("tc_macro_key_list"));
 }
 
 void CMacroDlg::MakeOptions() {
@@ -219,8 +190,7 @@ CMacroTreeItem* CMacroDlg::SelectedItem() const {
 }
 
 CMacroTreeItem* CMacroDlg::ShownItem() const {
-    return m_dwShown ? FindMacroItem(const_cast<CMacroTreeItem*>(m_lib.tree.Root()), m_dwShown)
-                     : nullptr;
+    return m_dwShown ? const_cast<CMacroTree&>(m_lib.tree).FindMacroByValue(m_dwShown) : nullptr;
 }
 
 void CMacroDlg::ShowItem(CMacroTreeItem* pItem) {
