@@ -1,8 +1,9 @@
-// pro.dct and curid.dct over arbitrary bytes: loading, keeping an unusable file aside, and
-// saving back what was loaded.
+// pro.dct and curid.dct over arbitrary bytes: loading, naming damaged slots and keeping the
+// file as found, keeping an unusable file aside, and saving back what was loaded.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "FuzzStorageEnv.h"
 #include "platform/FileLookup.h"
@@ -20,14 +21,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     }
     FileLookup::WriteAtomic(store.ProFilePath(), vFile.data(), vFile.size());
     FileLookup::WriteAtomic(store.CurIdPath(), pData, nSize < 8 ? nSize : 8);
-    int n = store.Load(nSize % 2 == 0);
+    const bool bKeepAside = nSize % 2 == 0;
+    int n = store.Load(bKeepAside);
+    // Damaged slots are named, each once, in file order, never one that was loaded; with
+    // keeping aside the file as it was is kept before anything is written.
+    int nLast = 0;
+    for (int nSlot : store.DamagedSlots()) {
+        if (nSlot <= nLast || nSlot > PROFILE_FILE_SLOTS)
+            abort();
+        nLast = nSlot;
+    }
+    if (int(store.DamagedSlots().size()) + n > PROFILE_FILE_SLOTS)
+        abort();
+    if (!store.DamagedSlots().empty() && bKeepAside) {
+        const auto kept = FileLookup::ReadAll(store.KeptCopyPath());
+        if (!kept || *kept != vFile)
+            abort();
+    }
+    std::string strWhy;
+    (void)store.ReadCurrentId(&strWhy);
     if (n > 0) {
         store.SelectById(store.ReadCurrentId());
         store.Save();
         store.WriteCurrentId();
         CProList again(var);
-        if (again.Load(false) != n)
-            abort(); // what was saved must load back the same
+        if (again.Load(false) != n || !again.DamagedSlots().empty())
+            abort(); // what was saved must load back the same, whole
     }
     return 0;
 }

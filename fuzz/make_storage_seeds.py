@@ -71,6 +71,11 @@ write("macro_file", "full_events.mcf", tea_encrypt(macro(7, "x" * 39, [(0x41, 0,
 write("profile_store", "one_slot", b"F" + trim(profile(0x1234, "Seed")))
 write("profile_store", "two_slots", b"F" + profile(1, "A") + trim(profile(2, "B")))
 write("profile_store", "wrong_size", b"\0" * 100)
+# A readable slot, then one whose magic is gone (damaged), then another readable one.
+damaged = bytearray(profile(4, "Broken"))
+damaged[4:8] = b"\0\0\0\0"
+write("profile_store", "damaged_slot",
+      b"F" + profile(3, "Before") + bytes(damaged) + trim(profile(5, "After")))
 
 bkm_macro = tea_encrypt(macro(0x55, "Combo", events, 5))
 bullet = tea_encrypt(macro(0x66, "../Spray", [(252, 0, 1, 10)], 12))

@@ -8,6 +8,7 @@
 #include "app/CtlServer.h"
 #include "app/GuiMessageBox.h"
 #include "app/SingleInstance.h"
+#include "app/TermSignals.h"
 #include "app/VelkinDlg.h"
 #include "app/presence/SimSession.h"
 #include "config/GlobalVar.h"
@@ -19,6 +20,7 @@
 #include "panels/PadPanels.h"
 #include "platform/FileLookup.h"
 #include "platform/MessageBox.h"
+#include "platform/RuntimeDir.h"
 #include "preview/PreviewSwitch.h"
 #include "storage/StoreLock.h"
 #include "widgets/SkinImage.h"
@@ -206,6 +208,15 @@ int CVelkinApp::Run() {
         m_pInstance->SetHandler([&dlg](uint32_t nMsg, uintptr_t wParam, intptr_t lParam) {
             PostWndMessage(&dlg, nMsg, wParam, lParam);
         });
+        // Ended by a signal (logout, shut-down, kill, Ctrl+C), the program saves and ends as
+        // with its exit command, control socket and all.
+        CTermSignals signals([&dlg](int nSignal) { dlg.OnTerminationSignal(nSignal); });
+        // A folder another user made in the sockets' place is passed over: said once.
+        if (const std::string strNote = RuntimeDir::TakeNote(); !strNote.empty()) {
+            LogPrint("Runtime folder: %s", strNote.c_str());
+            std::fprintf(stderr, "velkin: %s\n", strNote.c_str());
+            dlg.AddStartWarning(strNote + ".");
+        }
         // velkinctl's commands for this installation and data folder are carried out by
         // this window's session from the time its profiles are loaded until it ends.
         std::unique_ptr<CCtlServer> pCtl;
@@ -214,6 +225,10 @@ int CVelkinApp::Run() {
             std::string strError;
             if (!pCtl->Listen(strError))
                 LogPrint("Control socket: %s", strError.c_str());
+            if (const std::string strNote = RuntimeDir::TakeNote(); !strNote.empty()) {
+                LogPrint("Runtime folder: %s", strNote.c_str());
+                std::fprintf(stderr, "velkin: %s\n", strNote.c_str());
+            }
         }
         nEnd = dlg.DoModal();
         pCtl.reset();

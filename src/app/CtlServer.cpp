@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QLocalSocket>
 #include <QTimer>
+#include <QWidget>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,14 +16,13 @@
 #include "config/Log.h"
 #include "platform/PeerCred.h"
 #include "platform/RuntimeDir.h"
+#include "session/Session.h"
 
 namespace {
 // How long a question waits for the user at the velkinctl's terminal.
 constexpr int kAnswerMs = 600000;
 // How often the output of a running command goes to its velkinctl while it waits.
 constexpr int kDrainMs = 50;
-// How often a command waiting for the window's open dialog looks again.
-constexpr int kDialogPollMs = 100;
 
 void Send(QLocalSocket* pSocket, ECtlKind eKind, const std::string& str) {
     if (!pSocket || pSocket->state() != QLocalSocket::ConnectedState)
@@ -134,20 +134,26 @@ void CCtlServer::OnReadyRead(const std::shared_ptr<CConn>& pConn) {
 void CCtlServer::RunNext() {
     if (m_bRunning || m_dqWaiting.empty())
         return;
-    // A box or dialog of the window is open: the user is in the middle of an operation
-    // (naming a profile, an apply's progress) that the command must not change under it.
-    if (QApplication::activeModalWidget()) {
-        auto& [pConn, req] = m_dqWaiting.front();
-        if (!pConn->bToldWaiting) {
-            pConn->bToldWaiting = true;
-            Send(pConn->pSocket, ECtlKind::Err,
-                 "velkinctl: waiting for the program's open dialog to close\n");
-        }
-        QTimer::singleShot(kDialogPollMs, this, &CCtlServer::RunNext);
-        return;
-    }
     auto [pConn, req] = std::move(m_dqWaiting.front());
     m_dqWaiting.pop_front();
+    // A box or dialog of the window is open: the user is in the middle of an operation
+    // (naming a profile, an apply's progress) that the command must not change under it.
+    // Nobody may be at the window to close it, so the command is not kept waiting for it:
+    // it is refused at once, and velkinctl may try again.
+    if (QWidget* pModal = QApplication::activeModalWidget()) {
+        const std::string strTitle = pModal->windowTitle().toStdString();
+        LogPrint("Control socket: refused while a dialog is open (%s)", strTitle.c_str());
+        Send(pConn->pSocket, ECtlKind::Err,
+             "velkinctl: the program is busy: its window shows a dialog (" +
+                 (strTitle.empty() ? std::string("a box") : strTitle) +
+                 ") that must be closed first; nothing was done, try again then\n");
+        Send(pConn->pSocket, ECtlKind::Status, "1");
+        if (pConn->pSocket)
+            pConn->pSocket->disconnectFromServer();
+        if (!m_dqWaiting.empty())
+            QTimer::singleShot(0, this, &CCtlServer::RunNext);
+        return;
+    }
     m_bRunning = true;
     Run(pConn, req);
     m_bRunning = false;
@@ -168,8 +174,11 @@ void CCtlServer::Run(const std::shared_ptr<CConn>& pConn, const CCtlRequest& req
         Send(pConn->pSocket, ECtlKind::Out, out.Take());
         Send(pConn->pSocket, ECtlKind::Err, err.Take());
     };
-    // Waits in a local event loop, so the window goes on answering meanwhile.
-    auto WaitFor = [&](const std::function<bool()>& fnDone, int nMs) {
+    // Waits in a local event loop, so the window goes on answering meanwhile. With
+    // bNoInput the user's clicks and keys wait in the queue until the command has ended
+    // (they are not lost): a dialog they opened now would run its own loop inside this one,
+    // and the command could not end before someone closed it.
+    auto WaitIn = [&](const std::function<bool()>& fnDone, int nMs, bool bNoInput) {
         QEventLoop loop;
         QTimer tick;
         QTimer deadline;
@@ -183,8 +192,11 @@ void CCtlServer::Run(const std::shared_ptr<CConn>& pConn, const CCtlRequest& req
         tick.start(kDrainMs);
         deadline.start(nMs);
         if (!fnDone())
-            loop.exec();
+            loop.exec(bNoInput ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents);
         return fnDone();
+    };
+    auto WaitFor = [&](const std::function<bool()>& fnDone, int nMs) {
+        return WaitIn(fnDone, nMs, true);
     };
     CCliIoHooks hooks;
     hooks.pOut = out.File();
@@ -196,18 +208,24 @@ void CCtlServer::Run(const std::shared_ptr<CConn>& pConn, const CCtlRequest& req
         pConn->nAnswer = -1;
         pConn->bAsking = true;
         Send(pConn->pSocket, ECtlKind::Ask, strQuestion);
-        WaitFor(
+        // The answer may take the user a while: the window stays usable meanwhile.
+        WaitIn(
             [&] {
                 return pConn->nAnswer >= 0 || !pConn->pSocket ||
                        pConn->pSocket->state() != QLocalSocket::ConnectedState;
             },
-            kAnswerMs);
+            kAnswerMs, false);
         pConn->bAsking = false;
         return pConn->nAnswer == 1;
     };
     hooks.fnWait = WaitFor;
     LogPrint("Control socket: velkinctl %s", req.vArgs.front().c_str());
+    // Boxes the program's own applies have to show wait until the command has ended: one
+    // shown meanwhile would hold the command up until it was clicked away.
+    m_session.HoldApplyBoxes(true);
     const int nStatus = RunHostedCommand(req, m_session, std::move(hooks));
+    m_session.HoldApplyBoxes(false);
+    QTimer::singleShot(0, this, [this] { m_session.DeliverApplyOutcomes(); });
     Drain();
     Send(pConn->pSocket, ECtlKind::Status, std::to_string(nStatus));
     if (pConn->pSocket)

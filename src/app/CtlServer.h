@@ -1,9 +1,10 @@
 #pragma once
 // The program's control socket: while it runs, velkinctl's commands that read or change
 // profiles, macros or devices for its installation and data folder are handed to it here
-// and carried out against its own session, on the user-interface thread, one at a time and
-// not while a dialog of the window is open, so the window shows their changes at once and
-// nothing writes the store behind its back.
+// and carried out against its own session, on the user-interface thread, one at a time, so
+// the window shows their changes at once and nothing writes the store behind its back. A
+// command that arrives while a dialog of the window is open is refused at once (the program
+// is busy); none ever waits for a dialog of the window to be closed.
 // The socket lives in the user's private runtime folder with mode 0600; connections of
 // other users are dropped, and a file in its place that is not this user's socket is left
 // alone (nothing is then listened on).
@@ -37,8 +38,7 @@ private:
         CCtlFrameReader reader;
         bool bRequested = false;
         bool bAsking = false;
-        int nAnswer = -1;          // -1 none yet, 0 no, 1 yes
-        bool bToldWaiting = false; // told that its command waits for an open dialog
+        int nAnswer = -1; // -1 none yet, 0 no, 1 yes
     };
 
     void OnNewConnection();

@@ -14,6 +14,7 @@
 #include <cerrno>
 
 #include "app/AccessFix.h"
+#include "app/AutoSave.h"
 #include "app/dialogs/ProgressChannel.h"
 #include "app/dialogs/SoundPlayer.h"
 #include "app/presence/DevicePresence.h"
@@ -93,6 +94,10 @@ bool CVelkinDlg::InitDialog() {
         return false;
     }
     m_pProfiles = std::make_unique<CProfileOps>(m_state, *this);
+    m_pAutoSave = std::make_unique<CAutoSave>(m_state, [this](const std::string& strText) {
+        if (!m_bEnded)
+            Message(strText);
+    });
     // 6. Discovery. A device that is attached but refused to open is explained first, and
     // once its rule is installed it is looked for again.
     ClearHidAccessDenials();

@@ -26,6 +26,7 @@
 class QEventLoop;
 class QMenu;
 class QSystemTrayIcon;
+class CAutoSave;
 class CDevicePresence;
 class CDpiDlg;
 class CKBColorDlg;
@@ -127,7 +128,15 @@ public:
     // to quit anyway (no: the window stays open with the profiles in memory); without bAsk
     // (the desktop session ends) the failure is only logged.
     void OnExit(bool bAsk = true);
+    // The desktop session ends (logout, shut-down): what is unsaved is saved now, without a
+    // question; with ApplyNow the exit command runs as well.
     void OnQueryEndSession();
+    // SIGTERM, SIGHUP or SIGINT reached the program: it saves and ends as with the exit
+    // command, without a question, whatever box or dialog is open.
+    void OnTerminationSignal(int nSignal);
+    // A sentence the window shows the user once it is shown (with what loading the
+    // profiles has to say).
+    void AddStartWarning(const std::string& strText) { m_vStartWarnings.push_back(strText); }
     void OpenTab(int nTab);
     void SwitchFamily(int nFamily) override;
 
@@ -249,6 +258,9 @@ private:
     void PlaceMacroButtons(int nFamily);
     void UpdateCursor(const QPoint& pt);
     QRect HomeRect() const;
+    // What the user must know from the start (notes of the profile loading, a data folder
+    // that cannot be written): one box, once, after the window is first shown.
+    void ShowStartWarnings();
     // Closing.
     void DestroyWindow();
     void RunExitCommand();
@@ -264,6 +276,9 @@ private:
     CSession m_state;
     std::unique_ptr<CQtWndTarget> m_pWndTarget;
     std::unique_ptr<CProfileOps> m_pProfiles;
+    std::unique_ptr<CAutoSave> m_pAutoSave;
+    std::vector<std::string> m_vStartWarnings;
+    bool m_bStartWarningsShown = false;
     std::unique_ptr<CDevicePresence> m_pPresence;
     std::unique_ptr<ISoundPlayer> m_pOwnSound;
     ISoundPlayer* m_pSoundOverride = nullptr;

@@ -4,9 +4,10 @@
 #include <QPointer>
 #include <QSystemTrayIcon>
 
+#include "app/AutoSave.h"
 #include "app/VelkinDlg.h"
-#include "app/dialogs/ProgressDlg.h"
 #include "app/dialogs/ProgressChannel.h"
+#include "app/dialogs/ProgressDlg.h"
 #include "app/dialogs/SoundPlayer.h"
 #include "app/presence/DevicePresence.h"
 #include "app/presence/SimSession.h"
@@ -28,6 +29,8 @@ void CVelkinDlg::DestroyWindow() {
     m_bDestroyed = true;
     LogPrint("DestroyWindow START");
     qApp->removeEventFilter(this);
+    // The profiles are about to be released: nothing may save the emptied list.
+    m_pAutoSave.reset();
     // The KbMonitor thread and the apply threads are told to stop and joined here rather
     // than given a few milliseconds: a thread still running would otherwise touch the
     // stores and device objects released below. An apply in progress ends first.

@@ -5,6 +5,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include "app/AutoSave.h"
 #include "app/TrayAvailability.h"
 #include "app/VelkinDlg.h"
 #include "app/profiles/ProfileOps.h"
@@ -76,6 +77,26 @@ void CVelkinDlg::OnConfig() {
     showNormal();
     raise();
     activateWindow();
+    // Over the window, once it is there to be seen.
+    if (!m_bStartWarningsShown)
+        QTimer::singleShot(0, this, [this] { ShowStartWarnings(); });
+}
+
+void CVelkinDlg::ShowStartWarnings() {
+    if (m_bStartWarningsShown || m_bEnded)
+        return;
+    m_bStartWarningsShown = true;
+    std::vector<std::string> v = m_vStartWarnings;
+    for (const std::string& str : m_state.LoadNotes())
+        v.push_back(str);
+    if (const std::string str = m_state.StoreWriteProblem(); !str.empty())
+        v.push_back(str);
+    if (v.empty())
+        return;
+    std::string strText;
+    for (const std::string& str : v)
+        strText += (strText.empty() ? "" : "\n") + str;
+    Message(strText);
 }
 
 void CVelkinDlg::HideWindow() {
@@ -94,6 +115,8 @@ void CVelkinDlg::CloseWindow() {
 void CVelkinDlg::OnExit(bool bAsk) {
     if (m_bEnded)
         return;
+    if (m_pAutoSave)
+        m_pAutoSave.reset(); // the exit's own save below takes over
     // Saved first: a user who would rather stay than lose the changes stays with everything
     // as it was.
     const CSaveResult res = m_state.Save();
@@ -125,6 +148,27 @@ void CVelkinDlg::OnExit(bool bAsk) {
 
 void CVelkinDlg::OnQueryEndSession() {
     LogPrint("OnQueryEndSession");
-    if (gVar.ApplyNow)
+    if (gVar.ApplyNow) {
         OnExit(false);
+        return;
+    }
+    // The session may end the program any moment now, without a question to the user.
+    if (m_state.Loaded() && !m_bEnded) {
+        const CSaveResult res = m_state.Save();
+        if (!res)
+            LogPrint("Session end: profile store not saved: %s", res.FailureText().c_str());
+    }
+}
+
+void CVelkinDlg::OnTerminationSignal(int nSignal) {
+    LogPrint("Signal %d: saving and ending", nSignal);
+    if (m_bEnded)
+        return;
+    // No question can be answered now: the store is saved as it is (a failure is logged),
+    // the window ends, and every box or dialog open (each with its own loop) is left.
+    OnExit(false);
+    if (!m_bEnded) {
+        EndDialog(0);
+    }
+    QCoreApplication::exit(0);
 }

@@ -25,6 +25,7 @@
 #include "platform/FileLookup.h"
 #include "storage/MacroFolders.h"
 #include "storage/MacroStore.h"
+#include "storage/NameText.h"
 #include "storage/ProfileStore.h"
 #include "storage/WideField.h"
 
@@ -82,8 +83,10 @@ int ParseFlags(const std::string& strFlags, int nFamily) {
 }
 
 std::string Describe(const Profile& profile) {
-    return "\"" + GetWideField(profile.szName, PROFILE_NAME_LEN) + "\" (" + HexWord(profile.dwId) +
-           ")";
+    // A name from an older store or another program may hold control characters: never sent
+    // to the terminal as they are.
+    return "\"" + PrintableText(GetWideField(profile.szName, PROFILE_NAME_LEN)) + "\" (" +
+           HexWord(profile.dwId) + ")";
 }
 
 void RunApplyCommand(CCliContext& ctx) {

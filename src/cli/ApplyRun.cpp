@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,10 @@ std::string Trim(const std::string& str) {
 constexpr int kHostedApplyMs = 600000;
 
 // In the program: one request on the family's running apply thread, with a bar on the
-// velkinctl's standard error; the program keeps handling its window while it waits, and
-// delivers the apply's boxes as for its own applies. The request's snapshot is taken now.
+// velkinctl's standard error; the program keeps handling its window meanwhile. The request's
+// outcome is this command's: its boxes go to the velkinctl's standard error, never into a
+// box of the window that someone would have to click away first. The request's snapshot is
+// taken now.
 int RunHostedApply(CDeviceSetup& setup, int nFlag) {
     CSession& s = *setup.pSession;
     CApplyThread* pThread = s.Apply(setup.nFamily);
@@ -67,18 +70,33 @@ int RunHostedApply(CDeviceSetup& setup, int nFlag) {
     const bool bProgress = (nFlag & APPLY_FLAG_PROGRESS) != 0;
     if (bProgress)
         bar.Show();
-    const int nHandled = pThread->Handled();
-    if (!s.RequestApply(setup.nFamily, nFlag, bProgress ? &bar : nullptr))
+    const uint64_t nTicket = s.NewApplyTicket();
+    if (!s.RequestApply(setup.nFamily, nFlag, bProgress ? &bar : nullptr, nTicket)) {
+        s.ForgetApplyTicket(nTicket);
         Fail("the apply thread takes no more requests");
+    }
     if (setup.fnAfterRequest)
         setup.fnAfterRequest();
-    const bool bEnded = CliWaitUntil([&] { return pThread->Handled() > nHandled; }, kHostedApplyMs);
+    std::optional<CApplyOutcome> outcome;
+    const bool bEnded = CliWaitUntil(
+        [&] {
+            if (!outcome)
+                outcome = s.TakeApplyOutcome(nTicket);
+            return outcome.has_value();
+        },
+        kHostedApplyMs);
     // Closed before the command ends: its output goes away with it, and a closed bar is no
     // longer drawn.
     bar.Close();
-    if (!bEnded)
+    if (!bEnded) {
+        s.ForgetApplyTicket(nTicket);
         Fail("the apply did not end within " + std::to_string(kHostedApplyMs / 1000) + " s");
-    return pThread->LastResult();
+    }
+    for (const CCollectingMessageSink::Entry& e : outcome->vMessages) {
+        const std::string strTitle = e.strTitle.empty() ? "Message" : e.strTitle;
+        std::fprintf(CliErr(), "velkinctl: %s: %s\n", strTitle.c_str(), Trim(e.strText).c_str());
+    }
+    return outcome->nResult;
 }
 
 } // namespace

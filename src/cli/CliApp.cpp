@@ -43,6 +43,33 @@ void RefuseOwnCommands(CLI::App& app) {
     }
 }
 
+// Options and arguments that name a file or folder. An empty name is no file: taken as
+// given it would mean the current folder or, for the folders, the default one (the user's
+// real store), so it is a command line that cannot be run.
+bool NamesAPath(const CLI::Option* pOpt) {
+    static const char* const kNames[] = {
+        "--program-dir",   "--data-dir", "--desktop-dir", "--trace",
+        "--sim-state-out", "--out",      "--rules-file",  "--from",
+        "--socket",        "FILE",       "PATH",          "FOLDER"};
+    for (const char* psz : kNames)
+        if (pOpt->check_name(psz) || pOpt->get_name() == psz)
+            return true;
+    return false;
+}
+
+void RefuseEmptyPaths(CLI::App* pApp) {
+    for (CLI::Option* pOpt : pApp->get_options())
+        if (pOpt->get_type_size() != 0 && NamesAPath(pOpt))
+            pOpt->check(CLI::Validator(
+                [](std::string& str) {
+                    return str.empty() ? std::string("an empty name names no file or folder")
+                                       : std::string();
+                },
+                ""));
+    for (CLI::App* pSub : pApp->get_subcommands([](CLI::App*) { return true; }))
+        RefuseEmptyPaths(pSub);
+}
+
 void WriteStream(const std::ostringstream& os, FILE* pFile) {
     const std::string str = os.str();
     std::fwrite(str.data(), 1, str.size(), pFile);
@@ -88,6 +115,7 @@ void BuildCliApp(CLI::App& app, CCliContext& ctx) {
     RegisterSimStateCommand(app, ctx); // after --simulate, which its option needs
     RegisterSimControlCommand(app);
     RegisterCompletionCommand(app);
+    RefuseEmptyPaths(&app);
 }
 
 int RunCliCommandLine(CCliContext& ctx) {

@@ -32,6 +32,8 @@ bool ProgramListens(const std::string& strPath) {
 void ForwardToRunningProgram(CCliContext& ctx, bool bTell) {
     std::string strError;
     const std::string strPath = CtlSocketPath(gVar.szProgramDir, gVar.szUserDataDir, strError);
+    if (const std::string strNote = RuntimeDir::TakeNote(); !strNote.empty())
+        std::fprintf(CliErr(), "velkinctl: %s\n", strNote.c_str());
     if (strPath.empty()) {
         // Without the runtime folder no program can be reached; the store's lock still
         // keeps a running one and this command apart.

@@ -83,6 +83,8 @@ std::shared_ptr<CSession> OpenCliSession(CCliContext& ctx, bool bChanging, bool 
         std::shared_ptr<CSession> pHost(ctx.pHost, [](CSession*) {});
         if (!pHost->Loaded()) {
             pHost->LoadProfiles();
+            for (const std::string& strNote : pHost->LoadNotes())
+                std::fprintf(CliErr(), "velkinctl: %s\n", strNote.c_str());
             if (pHost->DefaultsMade() > 0)
                 SaveCliSession(*pHost);
         }
@@ -98,6 +100,8 @@ std::shared_ptr<CSession> OpenCliSession(CCliContext& ctx, bool bChanging, bool 
     if (!pSession->proList.KeptAsidePath().empty())
         std::fprintf(CliErr(), "velkinctl: unusable %s kept as %s\n", strPro.c_str(),
                      pSession->proList.KeptAsidePath().c_str());
+    for (const std::string& strNote : pSession->LoadNotes())
+        std::fprintf(CliErr(), "velkinctl: %s\n", strNote.c_str());
     // A reading command leaves a store it could not use where it is; the defaults it shows
     // then are not saved over it.
     const bool bUnusableInPlace =

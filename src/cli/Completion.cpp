@@ -5,6 +5,7 @@
 
 #include "config/GlobalVar.h"
 #include "session/Lighting.h"
+#include "storage/NameText.h"
 #include "storage/ProfileStore.h"
 #include "storage/WideField.h"
 
@@ -59,7 +60,7 @@ std::vector<std::string> ProfileNames(CCliContext& ctx) {
     CProList list(gVar);
     list.Load(false);
     for (const Profile& p : list.List())
-        v.push_back(GetWideField(p.szName, PROFILE_NAME_LEN));
+        v.push_back(PrintableText(GetWideField(p.szName, PROFILE_NAME_LEN)));
     return v;
 }
 

@@ -8,6 +8,8 @@
 #include "config/FunctionNames.h"
 #include "config/GlobalVar.h"
 #include "config/KeyNames.h"
+#include "storage/MacroFolders.h"
+#include "storage/MacroStore.h"
 
 namespace {
 
@@ -65,6 +67,26 @@ void RegisterKeyCommands(CLI::App& app, CCliContext& ctx) {
         if (!s_strVk2.empty())
             kf.byVk2 = static_cast<uint8_t>(ParseNumber(s_strVk2, "--vk2", 0xFF));
         ctx.LoadInstallation();
-        PrintLine(GetFunName(kf, gVar));
+        // Macro functions are named after their macro: the folders are read for them.
+        if (nClass == 5 || nClass == 12) {
+            LoadMacroStores(gVar, MacroStore, BulletStore);
+            InstallMacroNameSource();
+        }
+        const std::string strName = GetFunName(kf, gVar);
+        if (strName.empty()) {
+            char sz[16];
+            std::snprintf(sz, sizeof sz, "0x%08X", kf.dwFun);
+            if (nClass == 5 || nClass == 12)
+                fprintf(CliErr(), "velkinctl: %s names a %s by its id, and no %s has the id %u\n",
+                        sz, nClass == 5 ? "macro" : "bullet", nClass == 5 ? "macro" : "bullet",
+                        kf.dwMacroId);
+            else
+                fprintf(CliErr(),
+                        "velkinctl: %s is no function this installation knows (no name for "
+                        "class %u, code 0x%X)\n",
+                        sz, nClass, FunCode(kf.dwFun));
+            throw CCliExit{1};
+        }
+        PrintLine(strName);
     });
 }

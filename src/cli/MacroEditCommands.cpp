@@ -2,11 +2,11 @@
 // editors' commands, through the same session operations, with macros written as text
 // (session/MacroText.h). A refusal prints the editor's message and ends with status 1;
 // nothing has changed then.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
-#include <iterator>
+#include <cstring>
 #include <memory>
 
 #include "cli/CliContext.h"
@@ -15,6 +15,7 @@
 #include "cli/StorageJson.h"
 #include "config/GlobalVar.h"
 #include "platform/FileLookup.h"
+#include "session/MacroText.h"
 #include "session/Session.h"
 
 namespace {
@@ -43,8 +44,22 @@ uint32_t ParseMacroId(const std::string& strArg) {
 void ReadStdinIfAsked(const CCliContext& ctx) {
     if (g_edit.strFrom != "-" || ctx.pHost)
         return;
-    g_edit.strStdin.assign(std::istreambuf_iterator<char>(std::cin),
-                           std::istreambuf_iterator<char>());
+    // Never more than a macro text can be, and one byte to tell a larger input.
+    std::string& str = g_edit.strStdin;
+    str.clear();
+    char buf[4096];
+    while (str.size() <= MACRO_TEXT_MAX_BYTES) {
+        const size_t nWant = std::min(sizeof buf, MACRO_TEXT_MAX_BYTES + 1 - str.size());
+        const size_t nGot = std::fread(buf, 1, nWant, stdin);
+        str.append(buf, nGot);
+        if (nGot < nWant)
+            break;
+    }
+    if (std::ferror(stdin))
+        CliFail(std::string("cannot read standard input: ") + std::strerror(errno));
+    if (str.size() > MACRO_TEXT_MAX_BYTES)
+        CliFail("standard input holds more than a macro text can be (" +
+                std::to_string(MACRO_TEXT_MAX_BYTES) + " bytes); nothing was written");
 }
 
 std::string MacroTextFrom(const CCliContext& ctx) {
@@ -56,7 +71,7 @@ std::string MacroTextFrom(const CCliContext& ctx) {
     }
     const std::string strPath = ctx.FilePath(g_edit.strFrom);
     std::string strWhy;
-    auto v = FileLookup::ReadAll(strPath, 1 << 20, &strWhy);
+    auto v = FileLookup::ReadAll(strPath, MACRO_TEXT_MAX_BYTES, &strWhy);
     if (!v)
         CliFail("cannot read " + strPath + ": " + strWhy);
     return std::string(v->begin(), v->end());
@@ -251,6 +266,12 @@ void RegisterBulletCommands(CLI::App& app, CCliContext& ctx) {
         CMacroTreeItem* pFolder = FindFolder(*o, g_edit.strFolder);
         BulletRequest req{g_edit.nShots, g_edit.nHold, g_edit.nDelay, g_edit.nPull,
                           g_edit.bContinuous};
+        // What the dialog's fields would never let through is refused, not cut silently;
+        // what its rules change is said.
+        if (const std::string strWhy = BulletRequestRefusal(req); !strWhy.empty())
+            CliFail(strWhy + " Nothing was made.");
+        for (const std::string& strChange : BulletRequestChanges(req))
+            std::fprintf(CliErr(), "velkinctl: %s\n", strChange.c_str());
         CCliSessionUi ui;
         CMacroTreeItem* pItem = o->pSession->NewBullet(o->lib, pFolder, g_edit.strName, req, ui);
         if (!pItem)

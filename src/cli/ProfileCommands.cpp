@@ -88,10 +88,12 @@ void RegisterProfileCommands(CLI::App& app, CCliContext& ctx) {
     pRename->callback([&ctx] {
         auto pSession = OpenCliSession(ctx, true, false);
         const uint32_t dwId = FindCliProfile(*pSession, g_args.strProfile).dwId;
+        if (g_args.strName.empty())
+            CliFail("a profile name cannot be empty", 2);
         CCliSessionUi ui;
         ui.m_strInput = g_args.strName;
         if (!pSession->RenameProfile(dwId, ui))
-            CliFail("a profile name cannot be empty", 2);
+            throw CCliExit{1}; // the session told why
         SaveCliSession(*pSession);
     });
 
@@ -113,7 +115,7 @@ void RegisterProfileCommands(CLI::App& app, CCliContext& ctx) {
         const uint32_t dwId = FindCliProfile(*pSession, g_args.strProfile).dwId;
         CCliSessionUi ui;
         if (!pSession->ExportProfile(dwId, g_args.strFile, ui))
-            CliFail("cannot write " + g_args.strFile);
+            throw CCliExit{1}; // the session named the file and the reason
     });
 
     CLI::App* pImport = pProfiles->add_subcommand("import", "add a profile from a .bkm file");
@@ -169,6 +171,6 @@ void RegisterProfileCommands(CLI::App& app, CCliContext& ctx) {
         auto pProfile = std::make_unique<Profile>();
         store.CreateDefault(*pProfile, g_args.strName);
         if (!FileLookup::WriteAtomic(g_args.strFile, pProfile.get(), sizeof(Profile)))
-            CliFail("cannot write " + g_args.strFile);
+            FailFileOp("write", g_args.strFile, errno);
     });
 }

@@ -37,6 +37,8 @@ void RunSimControl() {
         strLine += (strLine.empty() ? "" : " ") + s;
     const std::string strPath =
         g_simOpt.strSocket.empty() ? SimControlSocketPath() : g_simOpt.strSocket;
+    if (const std::string strNote = RuntimeDir::TakeNote(); !strNote.empty())
+        std::fprintf(stderr, "velkinctl: %s\n", strNote.c_str());
     if (strPath.empty()) {
         std::string strWhy;
         RuntimeDir::Private(strWhy);

@@ -452,5 +452,5 @@ bool WriteIniValue(const std::string& strPath, const std::string& strSection,
         strOut += vLines[i];
         strOut += "\r\n";
     }
-    return FileLookup::WriteAtomic(strPath, strOut.data(), strOut.size());
+    return FileLookup::WritePrivate(strPath, strOut.data(), strOut.size());
 }

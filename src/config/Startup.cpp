@@ -55,7 +55,7 @@ static void CopyDefaultLangIni(const CGlobalVar& var) {
         return;
     std::string strDefault = FileLookup::Resolve(var.szProgramDir, "lang.ini");
     if (auto data = FileLookup::ReadAll(strDefault))
-        FileLookup::WriteAtomic(strUser, data->data(), data->size());
+        FileLookup::WritePrivate(strUser, data->data(), data->size());
 }
 
 bool LoadConfiguration(const StartupDirs& dirs, CGlobalVar& var, CMacroLimits& limits) {
@@ -96,9 +96,13 @@ bool LoadConfiguration(const StartupDirs& dirs, CGlobalVar& var, CMacroLimits& l
     }
     // A fresh account may not have ~/.local/share yet either; without it nothing the user
     // makes could be saved.
+    // Every level made here is the user's own (0700), as the other users of the machine have
+    // no business in it.
     var.szUserDataDir = Paths::WithSlash(dirs.strLocalAppData);
-    std::error_code ec;
-    std::filesystem::create_directories(var.szUserDataDir, ec);
+    for (size_t nSlash = var.szUserDataDir.find('/', 1); nSlash != std::string::npos;
+         nSlash = var.szUserDataDir.find('/', nSlash + 1))
+        if (!FileLookup::IsDirectory(var.szUserDataDir.substr(0, nSlash)))
+            FileLookup::MakeDir(var.szUserDataDir.substr(0, nSlash));
     if (!var.appdir.empty()) {
         var.szUserDataDir += var.appdir + "/";
         FileLookup::MakeDir(var.szUserDataDir);

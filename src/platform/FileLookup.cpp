@@ -248,10 +248,12 @@ bool WriteWhole(int fd, const void* pData, size_t nLen) {
 
 // The contents and the permissions, on the disk: a full disk or an I/O error shows here at
 // the latest, while the old file is still in place.
-bool FillFile(int fd, const void* pData, size_t nLen, const struct stat* pOld) {
+bool FillFile(int fd, const void* pData, size_t nLen, const struct stat* pOld, bool bPrivate) {
     if (!WriteWhole(fd, pData, nLen))
         return false;
     if (pOld && fchmod(fd, pOld->st_mode & 0777) != 0)
+        return false;
+    if (!pOld && bPrivate && fchmod(fd, 0600) != 0)
         return false;
     return fsync(fd) == 0;
 }
@@ -335,7 +337,8 @@ void RemoveAbandonedSiblings(const std::string& path) {
 
 } // namespace
 
-bool WriteAtomic(const std::string& path, const void* pData, size_t nLen) {
+static bool WriteFileAtomic(const std::string& path, const void* pData, size_t nLen,
+                            bool bPrivate) {
     struct stat stOld;
     const bool bReplaceRegular = stat(path.c_str(), &stOld) == 0 && S_ISREG(stOld.st_mode);
     const struct stat* pOld = bReplaceRegular ? &stOld : nullptr;
@@ -343,10 +346,11 @@ bool WriteAtomic(const std::string& path, const void* pData, size_t nLen) {
 
     // A nameless file goes with the process however it ends; 0666 less the umask, as for
     // any new file.
-    int fd = open(strDir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    const mode_t nMode = bPrivate ? 0600 : 0666;
+    int fd = open(strDir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, nMode);
     if (fd >= 0) {
         (void)flock(fd, LOCK_EX); // ours alone: taken at once
-        if (!FillFile(fd, pData, nLen, pOld)) {
+        if (!FillFile(fd, pData, nLen, pOld, bPrivate)) {
             CloseKeepingErrno(fd);
             return false;
         }
@@ -367,14 +371,14 @@ bool WriteAtomic(const std::string& path, const void* pData, size_t nLen) {
     std::string strTmp;
     for (int nTry = 0; nTry < 100; ++nTry) {
         strTmp = path + TempSuffix();
-        fd = open(strTmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        fd = open(strTmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, nMode);
         if (fd >= 0 || errno != EEXIST)
             break;
     }
     if (fd < 0)
         return false;
     (void)flock(fd, LOCK_EX);
-    if (!FillFile(fd, pData, nLen, pOld)) {
+    if (!FillFile(fd, pData, nLen, pOld, bPrivate)) {
         CloseKeepingErrno(fd);
         int nErr = errno;
         unlink(strTmp.c_str());
@@ -386,6 +390,14 @@ bool WriteAtomic(const std::string& path, const void* pData, size_t nLen) {
     SyncFolder(strDir);
     RemoveAbandonedSiblings(path);
     return true;
+}
+
+bool WriteAtomic(const std::string& path, const void* pData, size_t nLen) {
+    return WriteFileAtomic(path, pData, nLen, false);
+}
+
+bool WritePrivate(const std::string& path, const void* pData, size_t nLen) {
+    return WriteFileAtomic(path, pData, nLen, true);
 }
 
 static int RemoveStaleIn(const std::string& strDir, bool bRecursive, time_t tBefore, int nDepth) {
@@ -424,8 +436,11 @@ bool MakeDir(const std::string& path) {
     std::string strPath = path;
     while (strPath.size() > 1 && strPath.back() == '/')
         strPath.pop_back();
-    if (mkdir(strPath.c_str(), 0755) == 0)
+    if (mkdir(strPath.c_str(), 0700) == 0) {
+        // The umask may have taken more than the others' bits; the user keeps full access.
+        (void)chmod(strPath.c_str(), 0700);
         return true;
+    }
     if (errno != EEXIST)
         return false;
     if (IsDirectory(strPath))

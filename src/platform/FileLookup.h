@@ -58,12 +58,18 @@ std::string ErrorText(int nErr);
 // 0666 less the umask. Returns false with errno set on any error (a full disk among them);
 // the old file is then untouched.
 bool WriteAtomic(const std::string& path, const void* pData, size_t nLen);
+// WriteAtomic for the user's own files (the store, its history, macros, the settings in the
+// data folder): a new file gets mode 0600 whatever the umask, so other users of the machine
+// cannot read it; a file that is replaced keeps its own mode, as with WriteAtomic.
+bool WritePrivate(const std::string& path, const void* pData, size_t nLen);
 // Removes the temporaries of saves that never finished (a kill in the moment between naming
 // and renaming, or an earlier version's named temporaries): regular files of ours named
 // "<name>.tmp-XXXXXX" and last changed more than nMaxAgeSeconds ago. Folders below are
 // searched too with bRecursive (links are not followed). Returns how many were removed.
 int RemoveStaleTemps(const std::string& dir, bool bRecursive = false,
                      time_t nMaxAgeSeconds = 24 * 60 * 60);
-// Creates one directory level; true when it exists afterwards.
+// Creates one directory level; true when it exists afterwards. A folder made here is the
+// user's own (data, history, macros): mode 0700 whatever the umask; one that exists keeps
+// its mode.
 bool MakeDir(const std::string& path);
 } // namespace FileLookup

@@ -7,9 +7,15 @@
 namespace RuntimeDir {
 // $XDG_RUNTIME_DIR/velkin when XDG_RUNTIME_DIR names an absolute folder, else
 // $TMPDIR (or /tmp)/velkin-<uid>; made with mode 0700 when missing, with a trailing '/'.
-// Empty, with strError saying what and why, when the folder is not a real folder owned by
-// this user with no access for others (it is then left as it is).
+// When that is not a real folder owned by this user with no access for others (another user
+// made it first, say), it is left as it is and never used: the folder
+// ${XDG_CACHE_HOME:-~/.cache}/velkin/run-<host>/, which only this user can make, takes its
+// place at once (TakeNote says so). Empty, with strError saying what and why, only when
+// neither can be used.
 std::string Private(std::string& strError);
+// Why the usual folder was passed over for the private one, once per process: the first
+// call after Private fell back returns the sentence, every other call an empty string.
+std::string TakeNote();
 // Whether strPath is a socket owned by this user (lstat: a link to one does not count).
 bool IsOwnSocket(const std::string& strPath);
 

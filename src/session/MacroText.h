@@ -22,6 +22,7 @@
 // Parsing goes through the macro editor's own insertions (CMacroEdit), so a text is held to
 // the same budget, limits and mouse codes; a step before the first press, which the editor
 // would drop when it saves, is refused as well.
+#include <cstddef>
 #include <string>
 
 #include "session/MacroEdit.h"
@@ -32,6 +33,12 @@ struct CMacroTextRules {
     bool bThirdLoop = false; // loop toggle is offered
     int nMouseMask = 0x7F;   // [OPT] MacroHasMsKey
 };
+
+// The most text a macro is read from: 2000 lines of the longest step ("click" with a long
+// key name and a ten-digit pause is under 64 characters) is far more than the 171 events a
+// macro holds, comments and blank lines included. A larger input is refused before it is read
+// whole, so an endless input (a pipe from /dev/zero) cannot exhaust memory.
+inline constexpr size_t MACRO_TEXT_MAX_BYTES = 2000 * 64;
 
 // The rules of an installation: its limits, keyboard layout, play modes and mouse codes.
 CMacroTextRules MacroTextRulesOf(const CGlobalVar& var, const CMacroLimits& limits);

@@ -83,6 +83,9 @@ void CSession::RemoveListener(ISessionListener* pListener) {
 }
 
 void CSession::Notify(ESessionChange eWhat, int nValue) {
+    // What the device reports and what an apply did change nothing the store holds.
+    if (eWhat != ESessionChange::DeviceState && eWhat != ESessionChange::ApplyDone)
+        MarkUnsaved();
     // A listener may remove itself (a panel closing); walk a copy.
     const std::vector<ISessionListener*> v = m_vListeners;
     for (ISessionListener* p : v)

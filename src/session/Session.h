@@ -17,8 +17,10 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -142,9 +144,17 @@ public:
     // bKeepAside: an unusable pro.dct is renamed first (only when the caller may save).
     void LoadProfiles(bool bKeepAside = true);
     bool Loaded() const { return m_bLoaded; }
-    // Profiles the last load read from the store, and default profiles it made.
+    // Profiles the last load read from the store, and default profiles it made (only when
+    // the store held no profile).
     int LoadedFromStore() const { return m_nLoadedFromStore; }
     int DefaultsMade() const { return m_nDefaultsMade; }
+    // What the last load has to tell the user, each naming its file: slots of pro.dct that
+    // could not be read (and where the file as found was kept), a curid.dct that names no
+    // stored profile (the first is current then).
+    const std::vector<std::string>& LoadNotes() const { return m_vLoadNotes; }
+    // Why nothing the user changes could be saved, naming the folder and the system's
+    // reason, when the folder of pro.dct or of curid.dct cannot be written; empty otherwise.
+    std::string StoreWriteProblem() const;
     // Makes the profile current; false when there is none with that id.
     bool Select(uint32_t dwId);
     // A profile by id (decimal or 0x hexadecimal) or else by name (any letter case, as the
@@ -172,6 +182,19 @@ public:
     bool SaveAndTell(ISessionUi& ui);
     // The last save's result (a success before the first save).
     const CSaveResult& LastSave() const { return m_lastSave; }
+
+    // ---- Changes not saved yet. Every change an operation makes to the profiles, or to
+    // which one is current, marks the store until a save has written it (and a load that
+    // made the first start's profiles or found curid.dct unusable leaves it marked).
+    bool UnsavedChanges() const { return m_nChangeSeq != m_nSavedSeq; }
+    void MarkUnsaved() { ++m_nChangeSeq; }
+    // How long a front end with an event loop waits after the last change before it saves
+    // (SaveChanges): a slider drag or a burst of clicks within it makes one save and at most
+    // one version in the history, and an edit is on the disk this long after the user made it.
+    static constexpr int kSaveDelayMs = 400;
+    // Saves when anything is unsaved. A failure is told (file and reason), but the same
+    // failure is not told again until a save has worked. True when nothing is left unsaved.
+    bool SaveChanges(ISessionUi& ui);
 
     // ---- The store's history: the versions earlier saves replaced, newest first.
     struct CStoreVersion {
@@ -400,8 +423,18 @@ public:
     // the macros its keys use, taken now under the lock; pSink gets the progress (null: the
     // thread may look a progress window up by title). False when nothing was woken (no
     // thread, the pad's still busy with a full request, or the request queue full).
-    bool RequestApply(int nFamily, int nFlag, IProgressSink* pSink = nullptr);
+    // nTicket (from NewApplyTicket) marks a request whose outcome its requester reports
+    // itself: it is never shown in the program's boxes, and TakeApplyOutcome hands it over.
+    bool RequestApply(int nFamily, int nFlag, IProgressSink* pSink = nullptr, uint64_t nTicket = 0);
     bool RequestFullApply(int nFamily, IProgressSink* pSink = nullptr);
+    // A ticket for RequestApply; the outcome of its request is kept for TakeApplyOutcome
+    // from the moment the ticket is made.
+    uint64_t NewApplyTicket();
+    // The outcome of the ticket's request once it has been delivered (DeliverApplyOutcomes
+    // delivers what is pending first); nullopt while it is still on its way. The ticket is
+    // done with once its outcome is taken, and ForgetApplyTicket drops it unanswered.
+    std::optional<CApplyOutcome> TakeApplyOutcome(uint64_t nTicket);
+    void ForgetApplyTicket(uint64_t nTicket);
     // The companion keyboard's key-set switch: key set k of mode 1, written to the mouse's
     // keys at once. False when nothing changed.
     bool CompanionKeySet(int nKeySet);
@@ -414,6 +447,13 @@ public:
     // listeners.
     void SetPoster(std::function<void(std::function<void()>)> fnPost);
     void DeliverApplyOutcomes();
+    // While held (a command of another front end is being carried out and waits for its
+    // apply), outcomes that would show boxes stay pending, so that no box of the program
+    // holds the command up; outcomes with a ticket are delivered all the same. Ending the
+    // hold does not deliver: the caller schedules DeliverApplyOutcomes. A front end's own
+    // work that may show a box (a save that fails) waits for the hold to end as well.
+    void HoldApplyBoxes(bool bHold) { m_nHoldBoxes += bHold ? 1 : -1; }
+    bool BoxesHeld() const { return m_nHoldBoxes > 0; }
     // Outcomes handed over and not delivered yet.
     size_t PendingOutcomes();
     // The reset of the family's region of the current profile, after the user confirmed:
@@ -453,6 +493,10 @@ private:
     // Rule 2 of an assignment: whether the macro buffers take key's macro (class 5 or 12).
     bool MacroBuffersTake(const Profile& pro, int nMode, int nButton, const KeyAssign& key) const;
 
+    // Whether delivering the outcome would show a box of this program.
+    static bool ShowsBoxes(const CApplyOutcome& outcome);
+    // Keeps the outcome for every awaited ticket it answers that has none yet.
+    void HandOver(const CApplyOutcome& outcome);
     // Takes a family's apply outcomes on its apply thread.
     class CFamilyListener : public IApplyListener {
     public:
@@ -468,6 +512,10 @@ private:
     std::mutex m_mtxOutcomes; // the apply threads add, the session's thread takes
     std::deque<std::pair<int, CApplyOutcome>> m_dqOutcomes;
     std::function<void(std::function<void()>)> m_fnPost;
+    int m_nHoldBoxes = 0;
+    uint64_t m_nLastTicket = 0;
+    // Tickets whose outcome is awaited, with the outcome once delivered (session thread).
+    std::map<uint64_t, std::optional<CApplyOutcome>> m_mapTickets;
     CFamilyListener m_aListeners[FAMILY_COUNT] = {
         {*this, FAMILY_MOUSE}, {*this, FAMILY_KEYBOARD}, {*this, FAMILY_PAD}};
     bool m_bLoaded = false;
@@ -475,4 +523,8 @@ private:
     CSaveResult m_lastSave;
     int m_nLoadedFromStore = 0;
     int m_nDefaultsMade = 0;
+    std::vector<std::string> m_vLoadNotes;
+    uint64_t m_nChangeSeq = 0;
+    uint64_t m_nSavedSeq = 0;
+    std::string m_strToldFailure; // the save failure told last; empty after a save worked
 };

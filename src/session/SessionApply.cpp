@@ -6,6 +6,7 @@
 #include "config/Log.h"
 #include "config/TextCatalogue.h"
 #include "device/models/ApplyOutcome.h"
+#include "device/models/Dev8948Pointer.h"
 #include "platform/PointerSettings.h"
 #include "session/Session.h"
 #include "storage/WideField.h"
@@ -63,7 +64,7 @@ EApplyRefusal CSession::CheckApply(int nFamily, ISessionUi& ui) const {
     return e != EApplyRefusal::None ? e : CheckConnected(nFamily, ui);
 }
 
-bool CSession::RequestApply(int nFamily, int nFlag, IProgressSink* pSink) {
+bool CSession::RequestApply(int nFamily, int nFlag, IProgressSink* pSink, uint64_t nTicket) {
     CApplyThread* pThread = Apply(nFamily);
     if (!pThread || !pThread->Running())
         return false;
@@ -77,7 +78,27 @@ bool CSession::RequestApply(int nFamily, int nFlag, IProgressSink* pSink) {
     }
     if (!pSnap)
         LogPrint("Apply request: no current profile");
-    return pThread->Request(nFlag, std::move(pSnap), pSink);
+    return pThread->Request(nFlag, std::move(pSnap), pSink, nTicket);
+}
+
+uint64_t CSession::NewApplyTicket() {
+    const uint64_t nTicket = ++m_nLastTicket;
+    m_mapTickets[nTicket];
+    return nTicket;
+}
+
+std::optional<CApplyOutcome> CSession::TakeApplyOutcome(uint64_t nTicket) {
+    DeliverApplyOutcomes();
+    const auto it = m_mapTickets.find(nTicket);
+    if (it == m_mapTickets.end() || !it->second)
+        return std::nullopt;
+    std::optional<CApplyOutcome> outcome = std::move(it->second);
+    m_mapTickets.erase(it);
+    return outcome;
+}
+
+void CSession::ForgetApplyTicket(uint64_t nTicket) {
+    m_mapTickets.erase(nTicket);
 }
 
 bool CSession::RequestFullApply(int nFamily, IProgressSink* pSink) {
@@ -169,18 +190,58 @@ size_t CSession::PendingOutcomes() {
 }
 
 void CSession::DeliverApplyOutcomes() {
-    for (;;) {
+    for (size_t nSkipped = 0;;) {
         std::pair<int, CApplyOutcome> item;
         {
             std::lock_guard<std::mutex> lock(m_mtxOutcomes);
-            if (m_dqOutcomes.empty())
+            // Held: outcomes with boxes to show wait (in their order) behind the first
+            // nSkipped; those for a ticket go on.
+            auto it = m_dqOutcomes.begin() + long(std::min(nSkipped, m_dqOutcomes.size()));
+            if (m_nHoldBoxes > 0)
+                while (it != m_dqOutcomes.end() && ShowsBoxes(it->second)) {
+                    // One request overwritten by another answers both: the waiting
+                    // requester gets its answer now, the boxes wait.
+                    HandOver(it->second);
+                    ++it;
+                    ++nSkipped;
+                }
+            if (it == m_dqOutcomes.end())
                 return;
-            item = std::move(m_dqOutcomes.front());
-            m_dqOutcomes.pop_front();
+            item = std::move(*it);
+            m_dqOutcomes.erase(it);
         }
+        // Requests whose requester reports the outcome itself (a command of velkinctl) get
+        // it handed over; only a request of this program's own shows its boxes here.
+        HandOver(item.second);
+        const bool bOwn = item.second.vTickets.empty() ||
+                          std::find(item.second.vTickets.begin(), item.second.vTickets.end(), 0u) !=
+                              item.second.vTickets.end();
         // A box may run an event loop that delivers the next outcome meanwhile; each is
         // taken off the queue before it is shown, so none is shown twice.
-        PresentApplyOutcome(item.second, GetPointerSettings());
+        if (bOwn) {
+            PresentApplyOutcome(item.second, GetPointerSettings());
+        } else {
+            for (const CPointerRequest& r : item.second.vPointer)
+                ApplyWinPointer(GetPointerSettings(), r.Sys);
+            for (const CCollectingMessageSink::Entry& e : item.second.vMessages)
+                LogPrint("Apply box for its requester: %s: %s", e.strTitle.c_str(),
+                         e.strText.c_str());
+        }
         Notify(ESessionChange::ApplyDone, item.first);
     }
+}
+
+void CSession::HandOver(const CApplyOutcome& outcome) {
+    for (uint64_t nTicket : outcome.vTickets) {
+        const auto it = nTicket != 0 ? m_mapTickets.find(nTicket) : m_mapTickets.end();
+        if (it != m_mapTickets.end() && !it->second)
+            it->second = outcome;
+    }
+}
+
+bool CSession::ShowsBoxes(const CApplyOutcome& outcome) {
+    if (outcome.vMessages.empty())
+        return false;
+    return outcome.vTickets.empty() || std::find(outcome.vTickets.begin(), outcome.vTickets.end(),
+                                                 0u) != outcome.vTickets.end();
 }

@@ -1,9 +1,12 @@
 // Loading, selecting, creating, deleting and renaming profiles, and saving the store.
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 #include "config/KeyLookup.h"
 #include "config/Log.h"
@@ -11,6 +14,7 @@
 #include "platform/FileLookup.h"
 #include "session/ProfileNames.h"
 #include "session/Session.h"
+#include "storage/NameText.h"
 #include "storage/ProfileId.h"
 #include "storage/WideField.h"
 
@@ -37,6 +41,7 @@ bool ParseProfileId(const std::string& str, uint32_t& dwOut) {
 
 void CSession::LoadProfiles(bool bKeepAside) {
     m_nDefaultsMade = 0;
+    m_vLoadNotes.clear();
     // New ids of this data folder follow those every other process made for it.
     UseIdLedger(var.szUserDataDir);
     {
@@ -44,8 +49,24 @@ void CSession::LoadProfiles(bool bKeepAside) {
         proList.SetCurrent(nullptr);
         const int nLoaded = proList.Load(bKeepAside);
         m_nLoadedFromStore = nLoaded;
-        const uint32_t dwCurId = proList.ReadCurrentId();
-        if (nLoaded == 0 || dwCurId == 0) {
+        std::string strCurWhy;
+        const uint32_t dwCurId = proList.ReadCurrentId(&strCurWhy);
+        const std::string strPro = proList.ProFilePath();
+        if (!proList.DamagedSlots().empty()) {
+            std::string strSlots;
+            for (int nSlot : proList.DamagedSlots())
+                strSlots += (strSlots.empty() ? "" : ", ") + std::to_string(nSlot);
+            std::string strNote =
+                strPro + ": the profile in slot" +
+                (proList.DamagedSlots().size() > 1 ? "s " : " ") + strSlots +
+                " cannot be read (its record is damaged); the other profiles are kept";
+            if (!proList.KeptCopyPath().empty())
+                strNote += ", and the file as it was found is kept as " + proList.KeptCopyPath();
+            m_vLoadNotes.push_back(strNote + ".");
+        }
+        // The first start's profiles are made only for a store that holds none: the current
+        // id is not the store, and a store whose id file is lost still has its profiles.
+        if (proList.Count() == 0) {
             // More defaults than the store file holds would only be dropped at the next save.
             const int nNum = std::clamp(var.ProfileNum, 0, PROFILE_FILE_SLOTS);
             const std::string strSound = DefaultSoundPath();
@@ -60,11 +81,27 @@ void CSession::LoadProfiles(bool bKeepAside) {
                     ++m_nDefaultsMade;
                 }
             }
+            proList.SelectById(0);
+        } else if (!proList.SelectById(dwCurId) || proList.Current()->dwId != dwCurId) {
+            char szId[16];
+            std::snprintf(szId, sizeof szId, "0x%08x", dwCurId);
+            const std::string strWhy =
+                dwCurId == 0 ? strCurWhy
+                             : std::string("it holds the id ") + szId + ", which no profile has";
+            m_vLoadNotes.push_back(proList.CurIdPath() + " does not name the current profile (" +
+                                   strWhy + "); the first profile, " +
+                                   PrintableText(NameOf(*proList.Current())) + ", is current.");
         }
-        proList.SelectById(dwCurId);
         m_bLoaded = true;
     }
+    for (const std::string& str : m_vLoadNotes)
+        LogPrint("Load profiles: %s", str.c_str());
     Notify(ESessionChange::ProfileList);
+    // What was read is what the files hold; the first start's profiles and a current id
+    // curid.dct did not give are not on the disk yet.
+    m_nSavedSeq = m_nChangeSeq;
+    if (m_nDefaultsMade > 0 || !m_vLoadNotes.empty())
+        MarkUnsaved();
 }
 
 void CSession::ResetKeys(Profile& profile) {
@@ -120,6 +157,10 @@ Profile* CSession::NewProfile(ISessionUi& ui) {
     std::string strName;
     if (!ui.Input(Txt("tc_msg3"), strName))
         return nullptr;
+    if (HasControlCharacter(strName)) {
+        ui.Message(kControlCharacterRefusal);
+        return nullptr;
+    }
     // Compared as stored, so a longer name cannot make a second profile of the same name.
     for (const Profile& p : proList.List()) {
         if (SameProfileName(strName, NameOf(p))) {
@@ -180,6 +221,10 @@ bool CSession::RenameProfile(uint32_t dwId, ISessionUi& ui) {
     std::string strName;
     if (!ui.Input(Txt("tc_msg3"), strName))
         return false;
+    if (HasControlCharacter(strName)) {
+        ui.Message(kControlCharacterRefusal);
+        return false;
+    }
     Profile* p = proList.FindById(dwId); // the box ran its own event loop
     if (!p)
         return false;
@@ -187,21 +232,34 @@ bool CSession::RenameProfile(uint32_t dwId, ISessionUi& ui) {
         auto lock = LockProfile();
         SetWideField(p->szName, PROFILE_NAME_LEN, strName);
     }
+    MarkUnsaved();
     if (p == proList.Current())
         Notify(ESessionChange::ProfileName);
     return true;
 }
 
 CSaveResult CSession::Save() {
+    // Nothing was read yet (a window started hidden in the tray ends before it was opened):
+    // an empty list written now would replace the user's store.
+    if (!m_bLoaded) {
+        m_lastSave = CSaveResult();
+        return m_lastSave;
+    }
+    const uint64_t nSeq = m_nChangeSeq;
     // The list is read here; the apply threads only ever read it too.
     CSaveResult res = proList.Save();
-    if (res && proList.Current()) {
+    // curid.dct already naming the current profile is left as it is.
+    if (res && proList.Current() && proList.ReadCurrentId() != proList.Current()->dwId) {
         errno = 0;
         if (!proList.WriteCurrentId()) {
             res.bOk = false;
             res.strFile = proList.CurIdPath();
             res.strReason = errno != 0 ? std::strerror(errno) : "write failed";
         }
+    }
+    if (res) {
+        m_nSavedSeq = nSeq;
+        m_strToldFailure.clear();
     }
     m_lastSave = res;
     return res;
@@ -213,7 +271,38 @@ bool CSession::SaveAndTell(ISessionUi& ui) {
         ui.Message("The profiles on disk were changed by another program since they were read; "
                    "that version is kept as " +
                    res.strKeptOther + ".");
-    if (!res)
+    if (!res) {
+        m_strToldFailure = res.FailureText();
         ui.Message("The profiles could not be saved: " + res.FailureText() + ".");
+    }
     return bool(res);
+}
+
+bool CSession::SaveChanges(ISessionUi& ui) {
+    if (!UnsavedChanges())
+        return true;
+    const CSaveResult res = Save();
+    if (!res.strKeptOther.empty())
+        ui.Message("The profiles on disk were changed by another program since they were read; "
+                   "that version is kept as " +
+                   res.strKeptOther + ".");
+    if (!res && res.FailureText() != m_strToldFailure) {
+        m_strToldFailure = res.FailureText();
+        ui.Message("The profiles could not be saved: " + res.FailureText() +
+                   ". They stay in the program, which saves them again with the next change.");
+    }
+    return bool(res);
+}
+
+std::string CSession::StoreWriteProblem() const {
+    for (const std::string& strFile : {proList.ProFilePath(), proList.CurIdPath()}) {
+        const size_t nSlash = strFile.find_last_of('/');
+        const std::string strDir = nSlash == std::string::npos ? "." : strFile.substr(0, nSlash);
+        // A save writes a new file beside the old one and renames it: the folder must take
+        // new files.
+        if (faccessat(AT_FDCWD, strDir.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+            return "The folder " + strDir + " cannot be written (" + FileLookup::ErrorText(errno) +
+                   "): changes to the profiles cannot be saved while this lasts.";
+    }
+    return std::string();
 }

@@ -12,6 +12,7 @@
 #include "platform/FileLookup.h"
 #include "storage/MacroFile.h"
 #include "storage/MacroFolders.h"
+#include "storage/NameText.h"
 #include "storage/ProfileDefaults.h"
 #include "storage/ProfileFile.h"
 #include "storage/ProfileId.h"
@@ -55,8 +56,10 @@ bool ExportKeyCfg(const CProList& store, const CMacroStore& macros, const CMacro
     if (!pCur)
         return false;
     std::vector<uint8_t> vBuf = BuildKeyCfgFile(*pCur, macros, bullets);
+    errno = 0;
     if (!MyCreateFile(strPath, vBuf.data(), vBuf.size())) {
-        ui.Message("Create keycfg failed.");
+        ui.Message("Create keycfg failed. (cannot write " + strPath + ": " +
+                   FileLookup::ErrorText(errno) + ")");
         return false;
     }
     return true;
@@ -120,6 +123,13 @@ bool ImportKeyCfg(CProList& store, CGlobalVar& var, CMacroStore& macros, CMacroS
         if (byClass != FUN_CLASS_MACRO && byClass != FUN_CLASS_BULLET)
             continue;
         const bool bBullet = byClass == FUN_CLASS_BULLET;
+        // Nothing is written yet: a macro no device can play ends the import here, as the
+        // editor refuses such a key.
+        if (!MacroCodesPlayable(rec, bBullet ? 0x7F : var.MacroHasMsKey)) {
+            ui.Message("This macro contains unsupported key. (" + PrintableText(MacroName(rec)) +
+                       " in " + strPath + "; nothing was imported)");
+            return false;
+        }
         const std::string strTarget =
             strOrgMac + "/" + SafeNameFromFile(MacroName(rec)) + (bBullet ? ".mcb" : ".mcf");
         const auto itSame =
@@ -194,7 +204,7 @@ bool ImportKeyCfg(CProList& store, CGlobalVar& var, CMacroStore& macros, CMacroS
 
     const std::string strKyg = var.szUserDataDir + "keycfg.kyg";
     errno = 0;
-    if (!FileLookup::WriteAtomic(strKyg, vBuf.data(), vBuf.size())) {
+    if (!FileLookup::WritePrivate(strKyg, vBuf.data(), vBuf.size())) {
         // The keys still apply for this run.
         ui.Message("cannot write " + strKyg + ": " + SystemReason(errno));
         bAll = false;

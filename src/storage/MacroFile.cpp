@@ -9,6 +9,7 @@
 #include "config/Log.h"
 #include "platform/FileLookup.h"
 #include "storage/MacroCipher.h"
+#include "storage/NameText.h"
 #include "storage/ProfileId.h"
 #include "storage/WideField.h"
 
@@ -63,6 +64,16 @@ bool MacroMouseCodesAllowed(const StMacro& rec, int nMacroHasMsKey) {
     return true;
 }
 
+bool MacroCodesPlayable(const StMacro& rec, int nMacroHasMsKey) {
+    for (const MacroEvent& ev : rec.Events) {
+        if (ev.byCode == 0)
+            break;
+        if (ev.byCode > MACRO_CODE_BULLET_MOVE && ev.byCode != MACRO_CODE_KEYPAD_ENTER)
+            return false;
+    }
+    return MacroMouseCodesAllowed(rec, nMacroHasMsKey);
+}
+
 EMacroRead ReadMacroFile(const std::string& strPath, EMacroForm form, int nMacroHasMsKey,
                          StMacro& out, int* pErr) {
     // A FIFO or device named like a macro is refused, never waited on.
@@ -90,7 +101,7 @@ EMacroRead ReadMacroFile(const std::string& strPath, EMacroForm form, int nMacro
         return EMacroRead::ReadFailed;
     if (!DecodeMacroBytes(buf, MACRO_FILE_SIZE, form, out))
         return EMacroRead::NotMacro;
-    if (!MacroMouseCodesAllowed(out, nMacroHasMsKey))
+    if (!MacroCodesPlayable(out, nMacroHasMsKey))
         return EMacroRead::Unsupported;
     return EMacroRead::Ok;
 }
@@ -137,14 +148,16 @@ bool MakeSureFolderExist(const std::string& strPath) {
 
 bool MyCreateFile(const std::string& strPath, const void* pData, size_t nLen) {
     errno = 0;
-    if (FileLookup::WriteAtomic(strPath, pData, nLen))
+    if (FileLookup::WritePrivate(strPath, pData, nLen))
         return true;
     if (MakeSureFolderExist(strPath)) {
         errno = 0;
-        if (FileLookup::WriteAtomic(strPath, pData, nLen))
+        if (FileLookup::WritePrivate(strPath, pData, nLen))
             return true;
     }
-    LogPrint("MyCreateFile: %s, error=0x%x", strPath.c_str(), static_cast<unsigned>(errno));
+    const int nErr = errno; // the caller tells the user why
+    LogPrint("MyCreateFile: %s, error=0x%x", strPath.c_str(), static_cast<unsigned>(nErr));
+    errno = nErr;
     return false;
 }
 
@@ -156,8 +169,10 @@ bool save_macro_to_file_mcb(const std::string& strPath, const StMacro& rec, bool
     uint8_t buf[MACRO_FILE_SIZE];
     EncodeMacroBytes(copy, buf);
     if (!MyCreateFile(strPath, buf, sizeof(buf))) {
-        LogPrint("save_macro_to_file_mcb: CreateFile err=0x%x, %s", static_cast<unsigned>(errno),
+        const int nErr = errno;
+        LogPrint("save_macro_to_file_mcb: CreateFile err=0x%x, %s", static_cast<unsigned>(nErr),
                  strPath.c_str());
+        errno = nErr;
         return false;
     }
     return true;
@@ -188,8 +203,10 @@ bool MyCopyFile(const std::string& strNew, const std::string& strExisting, bool 
 
 bool CheckMacroName(std::string& strName) {
     static const char kRefused[] = "/\\?+=-*&%!#";
+    if (HasControlCharacter(strName))
+        return false;
     for (unsigned char c : strName) {
-        if (c < 0x20 || c == 0x7F || std::strchr(kRefused, c) != nullptr)
+        if (std::strchr(kRefused, c) != nullptr)
             return false;
     }
     size_t nDot = strName.find_last_of('.');
@@ -201,11 +218,17 @@ bool CheckMacroName(std::string& strName) {
 }
 
 std::string SafeNameFromFile(const std::string& strName) {
-    std::string str = strName;
-    for (char& c : str) {
-        unsigned char u = static_cast<unsigned char>(c);
-        if (c == '/' || c == '\\' || u < 0x20 || u == 0x7F)
-            c = '_';
+    std::string str;
+    for (size_t i = 0; i < strName.size(); ++i) {
+        const char c = strName[i];
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u == 0xC2 && i + 1 < strName.size() &&
+            HasControlCharacter(strName.substr(i, 2))) { // a C1 control
+            str += '_';
+            ++i;
+        } else {
+            str += c == '/' || c == '\\' || u < 0x20 || u == 0x7F ? '_' : c;
+        }
     }
     for (char& c : str) {
         if (c != '.' && c != '$')

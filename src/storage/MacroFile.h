@@ -19,6 +19,12 @@ void EncodeMacroBytes(const StMacro& rec, uint8_t out[MACRO_FILE_SIZE]);
 // False when an event before the first code 0 uses a mouse code 240..246 whose bit in the
 // MacroHasMsKey mask (bit 0 for 240 .. bit 6 for 246) is clear.
 bool MacroMouseCodesAllowed(const StMacro& rec, int nMacroHasMsKey);
+// Whether every event before the first code 0 is one a device plays: a key code 1..239 or
+// keypad Enter (253), a mouse code the mask allows, a movement or special code (247..251)
+// or a bullet's movement (252). Codes 254 and 255 are no key of any keyboard; the editor
+// never makes them, and a file that holds one is refused as the editor refuses a key it
+// cannot play ("This macro contains unsupported key.").
+bool MacroCodesPlayable(const StMacro& rec, int nMacroHasMsKey);
 
 enum class EMacroRead { Ok, OpenFailed, ReadFailed, NotMacro, Unsupported };
 // Reads and decodes a file; nErr receives the system error of an open or read failure.

@@ -18,6 +18,8 @@ inline constexpr uint32_t MACRO_ID_MASK = 0xFFFFFF;
 inline constexpr uint8_t MACRO_CODE_LBUTTON = 240;
 inline constexpr uint8_t MACRO_CODE_WHEEL_DOWN = 246;
 inline constexpr uint8_t MACRO_CODE_SPECIAL = 251;
+inline constexpr uint8_t MACRO_CODE_BULLET_MOVE = 252; // a bullet's pull: amounts in bytes 2, 3
+inline constexpr uint8_t MACRO_CODE_KEYPAD_ENTER = 253;
 
 #pragma pack(push, 1)
 struct MacroEvent {

@@ -1,5 +1,6 @@
 #include "storage/ProfileFile.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -10,6 +11,7 @@
 #include "platform/FileLookup.h"
 #include "storage/MacroFile.h"
 #include "storage/MacroFolders.h"
+#include "storage/NameText.h"
 #include "storage/ProfileId.h"
 #include "storage/WideField.h"
 
@@ -76,8 +78,10 @@ bool ExportProfile(const CProList& store, const CGlobalVar& var, const CMacroSto
     if (!pCur)
         return false;
     std::vector<uint8_t> vBuf = BuildProfileFile(*pCur, var.MsFw != 0, macros, bullets);
+    errno = 0;
     if (!MyCreateFile(strPath, vBuf.data(), vBuf.size())) {
-        ui.Message("Create profile failed.");
+        ui.Message("Create profile failed. (cannot write " + strPath + ": " +
+                   FileLookup::ErrorText(errno) + ")");
         return false;
     }
     return true;
@@ -86,6 +90,13 @@ bool ExportProfile(const CProList& store, const CGlobalVar& var, const CMacroSto
 Profile* ImportProfile(CProList& store, const CGlobalVar& var, CMacroStore& macros,
                        CMacroStore& bullets, const std::string& strPath, IStorageUi& ui) {
     std::string strTitle = FileTitle(strPath);
+    // The file's name becomes the profile's: a line break or ESC in it would reach every
+    // listing and terminal that shows the profile.
+    if (HasControlCharacter(strTitle)) {
+        ui.Message(std::string(kControlCharacterRefusal) + " (the file name " +
+                   PrintableText(strTitle) + ")");
+        return nullptr;
+    }
     for (const Profile& p : store.List()) {
         if (strcasecmp(GetWideField(p.szName, PROFILE_NAME_LEN).c_str(), strTitle.c_str()) == 0) {
             ui.Message(Txt("tc_msg20"));
@@ -115,6 +126,22 @@ Profile* ImportProfile(CProList& store, const CGlobalVar& var, CMacroStore& macr
     if (!IsProfileValid(*pProfile)) {
         ui.Message("This is not a valid profile");
         return nullptr;
+    }
+
+    // Macros a device cannot play are refused before anything is written, as the editor
+    // refuses such a key (bullets use their own codes and are not held to the mouse mask).
+    for (int i = 0; i < BKM_MACRO_SLOTS; ++i) {
+        const uint8_t* pSlot = vBuf.data() + sizeof(Profile) + i * MACRO_FILE_SIZE;
+        StMacro rec;
+        if ((pSlot[0] | pSlot[1] | pSlot[2] | pSlot[3]) == 0 ||
+            !DecodeMacroBytes(pSlot, MACRO_FILE_SIZE, EMacroForm::Enciphered, rec))
+            continue;
+        const int nMask = rec.byBufferId == FUN_CLASS_BULLET ? 0x7F : var.MacroHasMsKey;
+        if (!MacroCodesPlayable(rec, nMask)) {
+            ui.Message("This macro contains unsupported key. (" + PrintableText(MacroName(rec)) +
+                       " in " + strPath + "; nothing was imported)");
+            return nullptr;
+        }
     }
 
     MacroFolderPaths folders = GetMacroFolders(var);

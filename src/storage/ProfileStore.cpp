@@ -1,8 +1,10 @@
 #include "storage/ProfileStore.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <memory>
 #include <unistd.h>
 #include <vector>
@@ -46,7 +48,10 @@ std::string CProList::CurIdPath() const {
     return m_var.szUserDataDir + "curid.dct";
 }
 
-void CProList::KeepAside(const std::string& strPath) {
+namespace {
+// pro.dct.bad-<date>-<time>, with -2, -3 ... when that name is taken: never over a file kept
+// earlier.
+std::string BadName(const std::string& strPath) {
     LocalTime t = GetClock().Now();
     char szSuffix[64];
     snprintf(szSuffix, sizeof(szSuffix), ".bad-%04d%02d%02d-%02d%02d%02d", t.nYear, t.nMonth,
@@ -54,6 +59,56 @@ void CProList::KeepAside(const std::string& strPath) {
     std::string strAside = strPath + szSuffix;
     for (int n = 2; FileLookup::Exists(strAside) && n < 1000; ++n)
         strAside = strPath + szSuffix + "-" + std::to_string(n);
+    return strAside;
+}
+
+// A copy kept by an earlier load of the same damaged file: loading it again before anything
+// was saved must not pile up copies.
+std::string SameKeptCopy(const std::string& strPath, const std::vector<uint8_t>& vBytes) {
+    const size_t nSlash = strPath.find_last_of('/');
+    const std::string strDir = nSlash == std::string::npos ? "." : strPath.substr(0, nSlash);
+    const std::string strPrefix =
+        (nSlash == std::string::npos ? strPath : strPath.substr(nSlash + 1)) + ".bad-";
+    DIR* pDir = opendir(strDir.c_str());
+    if (!pDir)
+        return std::string();
+    std::string strFound;
+    while (dirent* pEnt = readdir(pDir)) {
+        if (std::strncmp(pEnt->d_name, strPrefix.c_str(), strPrefix.size()) != 0)
+            continue;
+        const std::string strCopy = strDir + "/" + pEnt->d_name;
+        const auto data = FileLookup::ReadAll(strCopy, vBytes.size());
+        if (data && *data == vBytes) {
+            strFound = strCopy;
+            break;
+        }
+    }
+    closedir(pDir);
+    return strFound;
+}
+} // namespace
+
+void CProList::KeepCopy(const std::string& strPath, const std::vector<uint8_t>& vBytes) {
+    std::string strCopy = SameKeptCopy(strPath, vBytes);
+    if (!strCopy.empty()) {
+        m_strKeptCopy = strCopy;
+        return;
+    }
+    strCopy = BadName(strPath);
+    // A second name for the file as found: the next save puts a new file in its place and
+    // leaves this one as it is. Where the file system has no second names, a copy.
+    if (link(strPath.c_str(), strCopy.c_str()) == 0 ||
+        FileLookup::WritePrivate(strCopy, vBytes.data(), vBytes.size())) {
+        m_strKeptCopy = strCopy;
+        LogPrint("Profile file with unreadable slots kept as %s", strCopy.c_str());
+    } else {
+        LogPrint("Profile file with unreadable slots could not be kept as %s, err=%d",
+                 strCopy.c_str(), errno);
+    }
+}
+
+void CProList::KeepAside(const std::string& strPath) {
+    const std::string strAside = BadName(strPath);
     if (rename(strPath.c_str(), strAside.c_str()) == 0) {
         m_strKeptAside = strAside;
         RememberDisk(EDisk::Absent);
@@ -66,6 +121,9 @@ void CProList::KeepAside(const std::string& strPath) {
 
 int CProList::Load(bool bKeepAside) {
     m_strKeptAside.clear();
+    m_strKeptCopy.clear();
+    m_vDamaged.clear();
+    m_bCopyOwed = false;
     RememberDisk(EDisk::Unknown);
     std::string strPath = ProFilePath();
     std::vector<uint8_t> vBuf(PRO_FILE_SIZE, 0);
@@ -89,11 +147,19 @@ int CProList::Load(bool bKeepAside) {
         if (data->size() != PRO_FILE_SIZE) {
             LogPrint("Profile has wrong size");
             bUsable = false;
-        } else if (!ReadStoreRecords(*data, vRecords)) {
+        } else if (!ReadStoreRecords(*data, vRecords, &m_vDamaged)) {
             // Non-zero bytes without one valid slot are not a store this program wrote.
             LogPrint("Profile file holds no valid profile");
+            m_vDamaged.clear();
             bUsable = false;
         } else {
+            for (int nSlot : m_vDamaged)
+                LogPrint("Profile file: slot %d holds no readable profile", nSlot);
+            // The profiles that can be read are the user's; the next save writes the store
+            // without the damaged slots, so the file as it was goes aside first.
+            if (!m_vDamaged.empty() && bKeepAside)
+                KeepCopy(strPath, *data);
+            m_bCopyOwed = !m_vDamaged.empty() && m_strKeptCopy.empty();
             vBuf = std::move(*data);
         }
         if (!bUsable) {
@@ -146,7 +212,7 @@ std::string KeepOther(const std::string& strPath, const std::optional<std::vecto
         // No second names on this file system: a copy, under a name no file has yet.
         if (!onDisk || FileLookup::Exists(strOther))
             return std::string();
-        if (FileLookup::WriteAtomic(strOther, onDisk->data(), onDisk->size()))
+        if (FileLookup::WritePrivate(strOther, onDisk->data(), onDisk->size()))
             return strOther;
         nErr = errno;
         return std::string();
@@ -175,6 +241,18 @@ CSaveResult CProList::Save() {
         RememberDisk(EDisk::Known, &vBuf);
         return res;
     }
+    if (m_bCopyOwed && onDisk && m_eDisk == EDisk::Known && *onDisk == m_vDisk) {
+        KeepCopy(strPath, *onDisk);
+        if (m_strKeptCopy.empty()) {
+            const int nErr = errno;
+            res.bOk = false;
+            res.strFile = strPath + ".bad-*";
+            res.strReason = ReasonText(nErr);
+            LogPrint("Save pro: the file with unreadable slots cannot be kept, err=%d", nErr);
+            return res;
+        }
+    }
+    m_bCopyOwed = false;
     const bool bThere = onDisk || FileLookup::Exists(strPath);
     const bool bChanged = m_eDisk == EDisk::Absent  ? bThere
                           : m_eDisk == EDisk::Known ? bThere && (!onDisk || *onDisk != m_vDisk)
@@ -192,14 +270,29 @@ CSaveResult CProList::Save() {
         }
         LogPrint("Save pro: changed by another writer, kept as %s", res.strKeptOther.c_str());
     }
-    if (onDisk) {
-        std::string strError;
-        if (!StoreHistory::Add(strPath, *onDisk, strError))
-            LogPrint("Save pro: no history entry: %s", strError.c_str());
+    // The data folder could not be made at the start (its parent is not the user's to
+    // write): said as what it is, not as a missing file.
+    const size_t nSlash = strPath.find_last_of('/');
+    const std::string strDir = nSlash == std::string::npos ? "." : strPath.substr(0, nSlash);
+    errno = 0;
+    if (!FileLookup::IsDirectory(strDir) && !FileLookup::MakeDir(strDir)) {
+        const int nErr = errno;
+        LogPrint("Save pro: CreateDirectory err=%d", nErr);
+        res.bOk = false;
+        res.strFile = strPath;
+        res.strReason = "its folder cannot be made: " + ReasonText(nErr);
+        return res;
     }
     errno = 0;
-    if (FileLookup::WriteAtomic(strPath, vBuf.data(), vBuf.size())) {
+    if (FileLookup::WritePrivate(strPath, vBuf.data(), vBuf.size())) {
         RememberDisk(EDisk::Known, &vBuf);
+        // Only a store that was really replaced has a version to keep: a save that failed
+        // replaced nothing, and a version kept for it would push a real one out of the ten.
+        if (onDisk) {
+            std::string strError;
+            if (!StoreHistory::Add(strPath, *onDisk, strError))
+                LogPrint("Save pro: no history entry: %s", strError.c_str());
+        }
         return res;
     }
     const int nErr = errno;
@@ -217,8 +310,11 @@ CSaveResult CProList::Save() {
     return res;
 }
 
-bool ReadStoreRecords(const std::vector<uint8_t>& vBytes, std::vector<Profile>& vOut) {
+bool ReadStoreRecords(const std::vector<uint8_t>& vBytes, std::vector<Profile>& vOut,
+                      std::vector<int>* pvDamaged) {
     vOut.clear();
+    if (pvDamaged)
+        pvDamaged->clear();
     if (vBytes.size() != PRO_FILE_SIZE)
         return false;
     bool bAnyByte = false;
@@ -230,8 +326,15 @@ bool ReadStoreRecords(const std::vector<uint8_t>& vBytes, std::vector<Profile>& 
     auto pSlot = std::make_unique<Profile>();
     for (int i = 0; i < PROFILE_FILE_SLOTS; ++i) {
         std::memcpy(pSlot.get(), vBytes.data() + i * sizeof(Profile), sizeof(Profile));
-        if (IsProfileValid(*pSlot))
+        if (IsProfileValid(*pSlot)) {
             vOut.push_back(*pSlot);
+            continue;
+        }
+        if (!pvDamaged)
+            continue;
+        const uint8_t* pBegin = vBytes.data() + i * sizeof(Profile);
+        if (std::any_of(pBegin, pBegin + sizeof(Profile), [](uint8_t by) { return by != 0; }))
+            pvDamaged->push_back(i + 1);
     }
     return vOut.size() > 0 || !bAnyByte;
 }
@@ -247,13 +350,25 @@ bool CProList::LoadFromBytes(const std::vector<uint8_t>& vBytes) {
     return true;
 }
 
-uint32_t CProList::ReadCurrentId() const {
-    auto data = FileLookup::ReadHead(CurIdPath(), 4);
-    if (!data || data->size() < 4)
+uint32_t CProList::ReadCurrentId(std::string* pstrWhy) const {
+    std::string strWhy;
+    auto data = FileLookup::ReadHead(CurIdPath(), 4, &strWhy);
+    if (!data) {
+        if (pstrWhy)
+            *pstrWhy = strWhy;
         return 0;
+    }
+    if (data->size() < 4) {
+        if (pstrWhy)
+            *pstrWhy = "it holds " + std::to_string(data->size()) + " bytes, not 4";
+        return 0;
+    }
     const uint8_t* p = data->data();
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+    const uint32_t dwId = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                          static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+    if (dwId == 0 && pstrWhy)
+        *pstrWhy = "it holds the id 0, which no profile has";
+    return dwId;
 }
 
 bool CProList::WriteCurrentId() const {
@@ -262,7 +377,7 @@ bool CProList::WriteCurrentId() const {
     uint32_t dwId = m_pCur->dwId;
     uint8_t by[4] = {static_cast<uint8_t>(dwId), static_cast<uint8_t>(dwId >> 8),
                      static_cast<uint8_t>(dwId >> 16), static_cast<uint8_t>(dwId >> 24)};
-    return FileLookup::WriteAtomic(CurIdPath(), by, sizeof(by));
+    return FileLookup::WritePrivate(CurIdPath(), by, sizeof(by));
 }
 
 Profile* CProList::FindById(uint32_t dwId) const {

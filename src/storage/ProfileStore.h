@@ -33,7 +33,10 @@ public:
     // A missing file empties the list. A file that exists but cannot be used (wrong size,
     // unreadable, or not one valid record among non-zero bytes) leaves the list as it was
     // and returns 0; with bKeepAside it is first renamed to pro.dct.bad-<date>-<time> so the
-    // defaults the caller builds next cannot overwrite it.
+    // defaults the caller builds next cannot overwrite it. A file whose other slots are
+    // readable but that holds a slot no profile can be read from (DamagedSlots) loads the
+    // readable ones; with bKeepAside a copy of the file as it was found is kept first
+    // (KeptCopyPath), since the next save writes the store without that slot.
     int Load(bool bKeepAside = true);
     // Writes the first twelve records with a non-zero id to pro.dct, atomically, unless the
     // file already holds exactly them. Before it replaces the file it checks that the file is
@@ -46,8 +49,9 @@ public:
     // Replaces the list with the valid records of a store file's bytes (a history entry);
     // false, with the list as it was, when the bytes are not a store this program wrote.
     bool LoadFromBytes(const std::vector<uint8_t>& vBytes);
-    // The id in curid.dct, 0 when the file cannot be read.
-    uint32_t ReadCurrentId() const;
+    // The id in curid.dct, 0 when the file cannot be read or holds no id; pstrWhy then says
+    // why ("No such file or directory", "it holds 2 bytes, not 4", "it holds the id 0").
+    uint32_t ReadCurrentId(std::string* pstrWhy = nullptr) const;
     // Writes the current profile's id; false when there is none or the write failed.
     bool WriteCurrentId() const;
 
@@ -66,9 +70,14 @@ public:
     std::string CurIdPath() const;
     // Where the last Load put an unusable pro.dct; empty when it did not.
     const std::string& KeptAsidePath() const { return m_strKeptAside; }
+    // Slots (1..12) of the file the last Load read that hold bytes but no readable profile,
+    // and where the copy of that file was kept (empty when none was made).
+    const std::vector<int>& DamagedSlots() const { return m_vDamaged; }
+    const std::string& KeptCopyPath() const { return m_strKeptCopy; }
 
 private:
     void KeepAside(const std::string& strPath);
+    void KeepCopy(const std::string& strPath, const std::vector<uint8_t>& vBytes);
     // What pro.dct held when this process last read or wrote it.
     enum class EDisk { Unknown, Absent, Known };
     void RememberDisk(EDisk e, const std::vector<uint8_t>* pBytes = nullptr);
@@ -77,10 +86,17 @@ private:
     CMyList<Profile> m_List;
     Profile* m_pCur = nullptr;
     std::string m_strKeptAside;
+    std::string m_strKeptCopy;
+    std::vector<int> m_vDamaged;
+    // The damaged file as found could not be kept yet: no save may write over it first.
+    bool m_bCopyOwed = false;
     EDisk m_eDisk = EDisk::Unknown;
     std::vector<uint8_t> m_vDisk;
 };
 
 // The valid records of a store file's bytes: false when the size is not the store's or
-// non-zero bytes hold no valid record.
-bool ReadStoreRecords(const std::vector<uint8_t>& vBytes, std::vector<Profile>& vOut);
+// non-zero bytes hold no valid record. pvDamaged, when given, receives the slots (1..12)
+// that hold bytes but no valid record: this program writes unused slots as zeros, so such
+// a slot is a profile that can no longer be read.
+bool ReadStoreRecords(const std::vector<uint8_t>& vBytes, std::vector<Profile>& vOut,
+                      std::vector<int>* pvDamaged = nullptr);

@@ -82,7 +82,7 @@ bool Add(const std::string& strStoreFile, const std::vector<uint8_t>& vBytes,
                   t.nDay, t.nHour, t.nMinute, t.nSecond);
     const std::string strPath = strFolder + "/" + sz;
     errno = 0;
-    if (!FileLookup::WriteAtomic(strPath, vBytes.data(), vBytes.size())) {
+    if (!FileLookup::WritePrivate(strPath, vBytes.data(), vBytes.size())) {
         strError = "cannot write " + strPath + ": " + Reason(errno);
         return false;
     }

@@ -7,7 +7,9 @@
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QTextLayout>
+#include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "config/GlobalVar.h"
 #include "config/KeyNames.h"
@@ -36,14 +38,45 @@ bool IsForbiddenNameChar(char16_t c) {
            (c >= 0x5B && c <= 0x5D) || (c >= 0x7B && c <= 0x7D) || c == 0xFF01 || c == 0xFFE5;
 }
 
+// The message's place in an information box or a question, as the background draws it.
+const QRect kMessageRect(QPoint(100, 90), QPoint(470 - 1, 120 - 1));
+// The most a box grows for a long message, so that it stays on a small screen.
+constexpr int kMaxExtraHeight = 400;
+
+// The message laid out in lines of the rectangle's width: at word boundaries, and inside a
+// word only where one word (a long file name) is wider than the line.
+QTextLayout* LayOut(QTextLayout& layout, const QFont& font, int nWidth) {
+    QTextOption opt;
+    opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setFont(font);
+    layout.setTextOption(opt);
+    layout.beginLayout();
+    const int nLeading = QFontMetrics(font).leading();
+    qreal y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(nWidth);
+        line.setPosition(QPointF(0, y));
+        y += nLeading + line.height();
+    }
+    layout.endLayout();
+    return &layout;
+}
+
+int LaidOutHeight(const QString& str, const QFont& font, int nWidth) {
+    QTextLayout layout(str);
+    return int(std::ceil(LayOut(layout, font, nWidth)->boundingRect().height()));
+}
+
 // Word-wrapped text cut with an ellipsis when it is taller than the rectangle.
 void DrawWrapped(QPainter& p, const QRect& rc, const QString& str) {
     const QFontMetrics fm = p.fontMetrics();
     QString strShown = str;
     while (strShown.size() > 1 &&
-           fm.boundingRect(rc, Qt::TextWordWrap, strShown).height() > rc.height() + fm.height())
+           LaidOutHeight(strShown, p.font(), rc.width()) > rc.height() + fm.height())
         strShown = strShown.left(strShown.size() - 2) + QChar(0x2026);
-    p.drawText(rc, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextDontClip, strShown);
+    QTextLayout layout(strShown);
+    LayOut(layout, p.font(), rc.width());
+    layout.draw(&p, rc.topLeft());
 }
 } // namespace
 
@@ -89,7 +122,15 @@ bool CMsgDlg::Build() {
     if (m_imgIcon.width() == 0)
         m_imgIcon = QImage();
 
-    const int W = m_imgBkg.width(), H = m_imgBkg.height();
+    // A message longer than the background's place for it makes the box taller (the band
+    // under the text is stretched), so that it is read whole, the question of a box with
+    // OK and Cancel above all.
+    m_nExtra = 0;
+    if ((m_nMode == MODE_INFO || m_nMode == MODE_QUESTION) && !m_strMessage.isEmpty()) {
+        const int nNeeded = LaidOutHeight(m_strMessage, UiFontOr(font()), kMessageRect.width());
+        m_nExtra = std::clamp(nNeeded - kMessageRect.height(), 0, kMaxExtraHeight);
+    }
+    const int W = m_imgBkg.width(), H = m_imgBkg.height() + m_nExtra;
     setFixedSize(W, H);
     QRect rcParent;
     if (QWidget* pParent = parentWidget())
@@ -316,8 +357,17 @@ void CMsgDlg::paintEvent(QPaintEvent*) {
     img.fill(Qt::black);
     {
         QPainter p(&img);
-        if (!m_imgBkg.isNull())
+        if (!m_imgBkg.isNull() && m_nExtra == 0) {
             p.drawImage(rect(), m_imgBkg);
+        } else if (!m_imgBkg.isNull()) {
+            // Above and below the message as drawn; the row under it fills the extra height.
+            const int nBand = std::min(kMessageRect.bottom() + 1, m_imgBkg.height() - 1);
+            const int W = m_imgBkg.width();
+            p.drawImage(QRect(0, 0, W, nBand), m_imgBkg, QRect(0, 0, W, nBand));
+            p.drawImage(QRect(0, nBand, W, m_nExtra), m_imgBkg, QRect(0, nBand, W, 1));
+            p.drawImage(QRect(0, nBand + m_nExtra, W, m_imgBkg.height() - nBand), m_imgBkg,
+                        QRect(0, nBand, W, m_imgBkg.height() - nBand));
+        }
         if (m_nMode == MODE_INFO && !m_imgIcon.isNull())
             p.drawImage(45, 85, m_imgIcon);
     }
@@ -327,7 +377,7 @@ void CMsgDlg::paintEvent(QPaintEvent*) {
     if (!m_strMessage.isEmpty()) {
         p.setPen(ColorFromRef(gVar.Txt_clr));
         const QRect rc = (m_nMode == MODE_INFO || m_nMode == MODE_QUESTION)
-                             ? QRect(QPoint(100, 90), QPoint(470 - 1, 120 - 1))
+                             ? kMessageRect.adjusted(0, 0, 0, m_nExtra)
                              : QRect(QPoint(65, 70), QPoint(465 - 1, 90 - 1));
         DrawWrapped(p, rc, m_strMessage);
     }

@@ -90,6 +90,7 @@ private:
 
     int m_nMode;
     QString m_strMessage;
+    int m_nExtra = 0; // height added to the background for a long message
     bool m_bSingleKey = false;
     bool m_bTickBox = false;
     bool m_bBuilt = false;

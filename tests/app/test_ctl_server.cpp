@@ -325,28 +325,39 @@ TEST_F(CCtlServerTest, AMalformedConversationIsEndedWithAMessageAndTheProgramGoe
     EXPECT_NE(r.strOut.find("szName"), std::string::npos) << r.strOut;
 }
 
-TEST_F(CCtlServerTest, ACommandWaitsWhileADialogOfTheWindowIsOpen) {
+// Nobody may be at the window to close its dialog: a command is never kept waiting for it,
+// it is refused at once as the program being busy, and runs once the dialog is closed.
+TEST_F(CCtlServerTest, ACommandIsRefusedAtOnceWhileADialogOfTheWindowIsOpen) {
     StartListening();
     // The user is in the middle of something the window asked.
     QDialog dlg(m_pDlg.get());
+    dlg.setWindowTitle("Naming a profile");
     dlg.setModal(true);
     dlg.show();
     ASSERT_EQ(QApplication::activeModalWidget(), &dlg);
+    const std::string strArgs =
+        "--program-dir " + m_prog.Path() + " --data-dir " + m_data.Path() + " profiles new Later";
     std::atomic<bool> bDone{false};
     CRunResult r{-1, "", ""};
     std::thread t([&] {
-        r = RunVelkinctl("--program-dir " + m_prog.Path() + " --data-dir " + m_data.Path() +
-                         " profiles new Later");
+        r = RunVelkinctl(strArgs);
         bDone = true;
     });
-    EXPECT_FALSE(PumpUntil([&] { return bDone.load(); }, 700));
+    EXPECT_TRUE(PumpUntil([&] { return bDone.load(); }, 20000));
+    t.join();
+    EXPECT_EQ(r.nStatus, 1) << r.strErr;
+    EXPECT_NE(r.strErr.find("busy"), std::string::npos) << r.strErr;
+    EXPECT_NE(r.strErr.find("Naming a profile"), std::string::npos) << r.strErr;
     EXPECT_NE(m_pDlg->Selector()->Caption(), "Later");
     dlg.close();
+    bDone = false;
+    std::thread t2([&] {
+        r = RunVelkinctl(strArgs);
+        bDone = true;
+    });
     EXPECT_TRUE(PumpUntil([&] { return bDone.load(); }, 60000));
-    t.join();
+    t2.join();
     EXPECT_EQ(r.nStatus, 0) << r.strErr;
-    EXPECT_NE(r.strErr.find("waiting for the program's open dialog"), std::string::npos)
-        << r.strErr;
     EXPECT_EQ(m_pDlg->Selector()->Caption(), "Later");
 }
 

@@ -15,6 +15,7 @@
 #include "platform/FileLookup.h"
 #include "storage/ProfileId.h"
 #include "storage/ProfileStore.h"
+#include "storage/StoreHistory.h"
 #include "storage/WideField.h"
 #include "support/FakeClock.h"
 #include "support/TestDirs.h"
@@ -85,7 +86,8 @@ TEST_F(ProfileStoreTest, SaveSkipsIdZeroAndStopsAtTwelve) {
     EXPECT_EQ(Ids(loaded), (std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
 }
 
-TEST_F(ProfileStoreTest, LoadSkipsInvalidSlots) {
+// Slots that hold bytes but no valid record are damaged profiles, not free slots.
+TEST_F(ProfileStoreTest, LoadKeepsTheReadableSlotsAndNamesTheDamagedOnes) {
     std::vector<uint8_t> v(675072, 0);
     auto Put = [&](int nSlot, const Profile& p) {
         std::memcpy(v.data() + nSlot * 56256, &p, 56256);
@@ -96,11 +98,62 @@ TEST_F(ProfileStoreTest, LoadSkipsInvalidSlots) {
     Put(3, *pBadMagic);
     Put(5, *Make(0)); // magic right, id 0
     Put(11, *Make(9));
-    FileLookup::WriteAtomic(m_data.Path() + "pro.dct", v.data(), v.size());
+    const std::string strPath = m_data.Path() + "pro.dct";
+    FileLookup::WriteAtomic(strPath, v.data(), v.size());
+    // A reading caller: the slots that hold bytes but no profile are named, nothing is kept.
+    CProList reader(m_var);
+    EXPECT_EQ(reader.Load(false), 2);
+    EXPECT_EQ(reader.DamagedSlots(), (std::vector<int>{4, 6}));
+    EXPECT_TRUE(reader.KeptCopyPath().empty());
     CProList store(m_var);
     EXPECT_EQ(store.Load(), 2);
     EXPECT_EQ(Ids(store), (std::vector<uint32_t>{7, 9}));
     EXPECT_TRUE(store.KeptAsidePath().empty());
+    EXPECT_EQ(store.DamagedSlots(), (std::vector<int>{4, 6}));
+    // The file as it was found is kept before a save writes the store without those slots,
+    // and loading it again before that keeps no second copy.
+    EXPECT_EQ(store.KeptCopyPath(), strPath + ".bad-20261210-123456");
+    EXPECT_EQ(FileBytes(store.KeptCopyPath()), v);
+    CProList again(m_var);
+    EXPECT_EQ(again.Load(), 2);
+    EXPECT_EQ(again.KeptCopyPath(), store.KeptCopyPath());
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(FileBytes(store.KeptCopyPath()), v);
+    CProList saved(m_var);
+    EXPECT_EQ(saved.Load(), 2);
+    EXPECT_TRUE(saved.DamagedSlots().empty());
+}
+
+// A save that fails replaced nothing: it keeps no version, and the versions there stay.
+TEST_F(ProfileStoreTest, AFailedSaveKeepsNoHistoryVersion) {
+    CProList store(m_var);
+    store.AddCopy(*Make(1, "one"));
+    ASSERT_TRUE(store.Save());
+    store.AddCopy(*Make(2, "two"));
+    ASSERT_TRUE(store.Save());
+    ASSERT_EQ(StoreHistory::List(store.ProFilePath()).size(), 1u);
+    store.AddCopy(*Make(3, "three"));
+    // The file size limit makes every write fail, as a full disk does.
+    struct sigaction saOld, saIgnore{};
+    saIgnore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &saIgnore, &saOld);
+    rlimit rlOld;
+    getrlimit(RLIMIT_FSIZE, &rlOld);
+    rlimit rlSmall = rlOld;
+    rlSmall.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &rlSmall);
+    int nFailed = 0;
+    for (int i = 0; i < 12; ++i)
+        nFailed += store.Save() ? 0 : 1;
+    setrlimit(RLIMIT_FSIZE, &rlOld);
+    sigaction(SIGXFSZ, &saOld, nullptr);
+    EXPECT_EQ(nFailed, 12);
+    const auto v = StoreHistory::List(store.ProFilePath());
+    ASSERT_EQ(v.size(), 1u);
+    std::vector<Profile> vOld;
+    ASSERT_TRUE(ReadStoreRecords(FileBytes(v[0].strPath), vOld));
+    ASSERT_EQ(vOld.size(), 1u);
+    EXPECT_EQ(vOld[0].dwId, 1u);
 }
 
 // Files that give no profile: which of them are kept aside, and whether the list survives.

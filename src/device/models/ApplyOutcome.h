@@ -3,6 +3,7 @@
 // do to the desktop or the user (message boxes, pointer settings) is collected into the
 // outcome and handed to a listener when the request ends; the receiver shows and sets it
 // on its own thread. The worker itself never touches widgets nor waits for a click.
+#include <cstdint>
 #include <vector>
 
 #include "device/models/ApplySnapshot.h"
@@ -13,6 +14,9 @@ struct CApplyOutcome {
     int nFlag = 0;         // the flags that were applied (the latest request's, see CApplyThread)
     int nResult = 0;       // 1 success; 0 failed, dropped or without profile
     bool bDropped = false; // no device and GoWithNoDev 0: nothing was written
+    // The tickets of the requests this outcome answers (several when a later request
+    // overwrote one that had not been applied yet); 0 stands for a request without one.
+    std::vector<uint64_t> vTickets;
     // Boxes raised while the request ran, in order: the encoders' ("Invalid key ...",
     // "Sensor unmatch ...") and the thread's own "   Update settings failed!      ".
     std::vector<CCollectingMessageSink::Entry> vMessages;

@@ -41,7 +41,8 @@ void CApplyThread::Stop() {
     m_thread.join();
 }
 
-bool CApplyThread::Request(int nFlag, std::unique_ptr<CApplySnapshot> pSnap, IProgressSink* pSink) {
+bool CApplyThread::Request(int nFlag, std::unique_ptr<CApplySnapshot> pSnap, IProgressSink* pSink,
+                           uint64_t nTicket) {
     std::lock_guard<std::mutex> lock(m_mtxPending);
     // The thread reads the request only under this lock, so it never sees the wake-up
     // without the request that goes with it.
@@ -55,6 +56,11 @@ bool CApplyThread::Request(int nFlag, std::unique_ptr<CApplySnapshot> pSnap, IPr
         std::find(vOld.begin(), vOld.end(), pOld) == vOld.end())
         vOld.push_back(pOld);
     std::erase(vOld, pSink);
+    // A request that overwrites one no wake-up has applied answers for both: the outcome
+    // names every requester it stands for.
+    if (m_pending.bTaken)
+        m_pending.vTickets.clear();
+    m_pending.vTickets.push_back(nTicket);
     m_pending.nFlag = nFlag;
     m_pending.pSnap = std::move(pSnap);
     m_pending.pSink = pSink;
@@ -105,6 +111,7 @@ void CApplyThread::HandleRequest() {
         req.pSnap = m_pending.pSnap; // a wake-up still to come applies the same request
         req.pSink = m_pending.pSink;
         req.vSuperseded.swap(m_pending.vSuperseded);
+        req.vTickets = m_pending.vTickets;
         m_pending.bTaken = true;
     }
     std::erase(req.vSuperseded, req.pSink);
@@ -117,12 +124,18 @@ void CApplyThread::HandleRequest() {
              unsigned(nFlag), unsigned(uintptr_t(pWnd)), unsigned(m_var.GoWithNoDev));
     CApplyOutcome outcome;
     outcome.nFlag = nFlag;
+    outcome.vTickets = req.vTickets;
     if (!hDev && m_var.GoWithNoDev == 0) {
         if (pWnd)
             pWnd->Close();
         for (IProgressSink* p : req.vSuperseded)
             p->Close();
         outcome.bDropped = true;
+        // A request the user watches (with progress) that found the device gone (unplugged
+        // after the check, before the write) failed all the same, and says so like any
+        // failed apply. A change applied at once (no progress) stays quiet without a device.
+        if (nFlag & APPLY_FLAG_PROGRESS)
+            outcome.vMessages.push_back({"Error", APPLY_FAILED_TEXT});
         m_nLastResult = 0;
         Deliver(std::move(outcome));
         return;

@@ -80,7 +80,9 @@ public:
     // reported. False when 100 requests are already pending (nothing is stored then).
     // Without pSink the progress window is looked up by title through the finder when the
     // flags have bit 15.
-    bool Request(int nFlag, std::unique_ptr<CApplySnapshot> pSnap, IProgressSink* pSink);
+    // nTicket names the requester in the outcome (CApplyOutcome::vTickets); 0 for none.
+    bool Request(int nFlag, std::unique_ptr<CApplySnapshot> pSnap, IProgressSink* pSink,
+                 uint64_t nTicket = 0);
     bool Busy() const { return m_req.bBusy.load() != 0; }
 
     // Wake-ups handled so far (applied or dropped) and the result of the last apply
@@ -103,6 +105,7 @@ private:
         std::shared_ptr<CApplySnapshot> pSnap;
         IProgressSink* pSink = nullptr;
         bool bTaken = false; // a wake-up has applied it; overwriting it supersedes nothing
+        std::vector<uint64_t> vTickets; // the requests it stands for
         // Sinks of overwritten requests, closed when the next request ends so no progress
         // window waits for ever.
         std::vector<IProgressSink*> vSuperseded;

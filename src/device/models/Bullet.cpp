@@ -12,6 +12,37 @@ void NormaliseBulletRequest(BulletRequest& req) {
         req.nPull = 10;
 }
 
+std::string BulletRequestRefusal(const BulletRequest& req) {
+    const int nMax = BulletShotMax(req.bContinuous);
+    if (req.nShots < 1 || req.nShots > nMax)
+        return "A bullet holds 1 to " + std::to_string(nMax) + " shots" +
+               (req.bContinuous ? " when it fires continuously"
+                                : " (" + std::to_string(BULLET_SHOTS_MAX_CONTINUOUS) +
+                                      " when it fires continuously)") +
+               ", not " + std::to_string(req.nShots) + ".";
+    if (req.nHoldMs > 0xFFFF)
+        return "The fire hold time is at most 65535 ms, not " + std::to_string(req.nHoldMs) + ".";
+    if (req.nPull > 127)
+        return "The pull per shot is at most 127, not " + std::to_string(req.nPull) + ".";
+    return std::string();
+}
+
+std::vector<std::string> BulletRequestChanges(const BulletRequest& req) {
+    BulletRequest norm = req;
+    NormaliseBulletRequest(norm);
+    std::vector<std::string> v;
+    if (norm.nHoldMs != req.nHoldMs)
+        v.push_back("A fire hold time of " + std::to_string(req.nHoldMs) + " ms becomes " +
+                    std::to_string(norm.nHoldMs) + " ms.");
+    if (norm.nDelayMs != req.nDelayMs)
+        v.push_back("A pause of " + std::to_string(req.nDelayMs) + " ms after each pull becomes " +
+                    std::to_string(norm.nDelayMs) + " ms.");
+    if (norm.nPull != req.nPull)
+        v.push_back("A pull of " + std::to_string(req.nPull) + " becomes " +
+                    std::to_string(norm.nPull) + ".");
+    return v;
+}
+
 std::u16string BulletBaseName(const std::u16string& strName) {
     const size_t n = strName.rfind(u'.');
     return n == std::u16string::npos ? strName : strName.substr(0, n);

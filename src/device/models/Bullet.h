@@ -3,6 +3,7 @@
 // after shot.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "storage/MacroRecord.h"
 
@@ -28,6 +29,14 @@ inline int BulletShotMax(bool bContinuous) {
 // The dialog's rules once the user confirms: hold time and movement delay below 1 become
 // 10, a negative pull-down 10.
 void NormaliseBulletRequest(BulletRequest& req);
+// What a request asks for that no bullet holds, as the user is told: a shot count outside
+// 1..BulletShotMax, a hold time above the 16-bit field, a pull past the signed byte (0..127).
+// Empty when the request fits. The dialog keeps its fields within these; a request typed on
+// a command line is refused with this instead of being cut silently.
+std::string BulletRequestRefusal(const BulletRequest& req);
+// The changes NormaliseBulletRequest makes to the request, one sentence each (empty when
+// none), so that a command line can say them.
+std::vector<std::string> BulletRequestChanges(const BulletRequest& req);
 // Everything from the last '.' of a name on is cut off.
 std::u16string BulletBaseName(const std::u16string& strName);
 

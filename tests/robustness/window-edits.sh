@@ -1,0 +1,219 @@
+#!/usr/bin/env bash
+# The real program on its own Xvfb display, driven by X input (xdotool): an edit made in the
+# window is on the disk within a second, survives SIGTERM, SIGHUP, SIGINT and SIGKILL, and the
+# program finds it after a restart; a data folder that cannot be written is told at the start,
+# and the exit question that follows a failed save is shown whole; every normal end removes
+# the control socket. Prints what it checks; exits non-zero on the first failure.
+#
+#   tests/robustness/window-edits.sh BUILD_BIN_DIR [SHOT_DIR]
+#
+# BUILD_BIN_DIR holds velkin, velkinctl and the demo installation; SHOT_DIR, when given,
+# receives screenshots of the boxes.
+set -euo pipefail
+
+bin=$(cd "${1:?usage: window-edits.sh BUILD_BIN_DIR [SHOT_DIR]}" && pwd)
+shots=${2:-}
+for tool in Xvfb xdotool xwininfo; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+chmod 755 "$work"
+xvfb_pid=""
+prog_pid=""
+cleanup() {
+  [ -n "$prog_pid" ] && kill -9 "$prog_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  chmod -R u+rwX "$work" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*"; exit 1; }
+pass() { echo "ok: $*"; }
+
+# A display of our own: Xvfb picks a free number and tells it.
+exec {fd}<> <(:)
+Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp -ac >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+read -r -t 20 -u "$fd" disp || fail "Xvfb did not start"
+export DISPLAY=":$disp"
+
+# The user: a home, data and runtime folders of their own; as root the program runs as an
+# ordinary user, so that a folder without write access means what it means to a user.
+home="$work/home"
+mkdir -p "$home/data" "$home/run" "$home/Desktop"
+chmod 700 "$home/run"
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+  chown -R 65534:65534 "$home"
+  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+fi
+env_user=(env HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config"
+          XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/run" DISPLAY="$DISPLAY"
+          QT_QPA_PLATFORM=xcb)
+store="$home/data/VelkinDemo/pro.dct"
+run_user() { "${as_user[@]}" "${env_user[@]}" "$@"; }
+ctl() { run_user "$bin/velkinctl" --program-dir "$bin" --data-dir "$home/data" "$@"; }
+
+now_ms() { date +%s%3N; }
+
+start_program() {
+  run_user "$bin/velkin" --simulate >"$work/velkin.log" 2>&1 &
+  prog_pid=$!
+  local t0; t0=$(now_ms)
+  wid=""
+  while [ -z "$wid" ]; do
+    wid=$(xdotool search --onlyvisible --name '^Velkin Control Center$' 2>/dev/null | head -n1 || true)
+    [ $(( $(now_ms) - t0 )) -lt 30000 ] || fail "the window never showed"
+    kill -0 "$prog_pid" 2>/dev/null || fail "the program ended at its start: $(cat "$work/velkin.log")"
+    sleep 0.1
+  done
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  win_x=$X; win_y=$Y
+  # Its control socket: velkinctl reaches it from now on.
+  while ! ls "$home/run/velkin/"ctl-* >/dev/null 2>&1; do
+    [ $(( $(now_ms) - t0 )) -lt 30000 ] || fail "the program never listened"
+    sleep 0.05
+  done
+}
+
+# Waits for the program to end by itself; its exit status in $end_status.
+wait_end() {
+  local t0; t0=$(now_ms)
+  while kill -0 "$prog_pid" 2>/dev/null; do
+    [ $(( $(now_ms) - t0 )) -lt 15000 ] || fail "the program did not end"
+    sleep 0.05
+  done
+  set +e; wait "$prog_pid"; end_status=$?; set -e
+  prog_pid=""
+}
+
+# The current profile's mouse mode (0..2) as pro.dct holds it: the slot of the id in
+# curid.dct, its Ms.nMode at 24476.
+stored_mode() {
+  [ -f "$store" ] || { echo none; return; }
+  local id slot
+  id=$(od -An -tu4 -N4 "$home/data/VelkinDemo/curid.dct" 2>/dev/null | tr -d ' ')
+  for slot in $(seq 0 11); do
+    if [ "$(od -An -tu4 -j $((slot * 56256 + 8)) -N4 "$store" | tr -d ' ')" = "$id" ]; then
+      od -An -tu4 -j $((slot * 56256 + 24476)) -N4 "$store" | tr -d ' '
+      return
+    fi
+  done
+  echo none
+}
+
+# Mode buttons: 59 pixels wide from x 76, 20 pixels above the key panel (y 40).
+click_mode() { # 1..3
+  xdotool mousemove $((win_x + 76 + ($1 - 1) * 59 + 29)) $((win_y + 29)) click 1
+}
+
+# Clicks mode button $1 and waits until pro.dct holds it; prints the milliseconds from the
+# click to the file.
+edit_and_time() {
+  local want=$(( $1 - 1 )) t0
+  t0=$(now_ms)
+  click_mode "$1"
+  while [ "$(stored_mode)" != "$want" ]; do
+    [ $(( $(now_ms) - t0 )) -lt 5000 ] || fail "mode $1 clicked in the window never reached $store"
+    sleep 0.01
+  done
+  echo $(( $(now_ms) - t0 ))
+}
+
+echo "== an edit in the window reaches the disk on its own, and how long it is at risk"
+start_program
+timings=()
+for i in $(seq 1 8); do
+  timings+=("$(edit_and_time $(( i % 2 + 2 )))")
+done
+sorted=$(printf '%s\n' "${timings[@]}" | sort -n | tr '\n' ' ')
+median=$(printf '%s\n' "${timings[@]}" | sort -n | sed -n 4p)
+worst=$(printf '%s\n' "${timings[@]}" | sort -n | tail -n1)
+echo "   click to file, ms (sorted): $sorted; median $median, slowest $worst"
+[ "$worst" -le 1000 ] || fail "an edit was at risk for $worst ms (more than a second)"
+pass "every edit was on the disk within a second (median $median ms)"
+
+# A burst of clicks makes one save and at most one history version.
+hist="$store.history"
+before=$(ls "$hist" 2>/dev/null | wc -l)
+for m in 1 2 3 1 2 3 1; do click_mode "$m"; sleep 0.05; done
+sleep 1.5
+after=$(ls "$hist" 2>/dev/null | wc -l)
+[ "$(stored_mode)" = 0 ] || fail "the burst's last mode is not stored"
+[ $((after - before)) -le 1 ] || fail "a burst of 7 clicks made $((after - before)) history versions"
+pass "a burst of 7 clicks made $((after - before)) history version(s)"
+
+echo "== signals: the edit is saved, the program ends with status 0, its socket is gone"
+for sig in TERM HUP INT KILL; do
+  [ -n "$prog_pid" ] || start_program
+  mode_before=$(stored_mode)
+  want=$(( (mode_before + 1) % 3 ))
+  click_mode $(( want + 1 ))
+  if [ "$sig" = KILL ]; then
+    sleep 1.2 # the edit's wait has run out: it is on the disk
+  else
+    sleep 0.1 # still within the wait: only the signal's save can keep it
+  fi
+  kill -s "$sig" "$prog_pid"
+  wait_end
+  got=$(stored_mode)
+  [ "$got" = "$want" ] || fail "SIG$sig: the mode clicked in the window ($want) was lost (stored: $got)"
+  if [ "$sig" != KILL ]; then
+    [ "$end_status" -eq 0 ] || fail "SIG$sig: the program ended with status $end_status"
+    ! ls "$home/run/velkin/"ctl-* >/dev/null 2>&1 || fail "SIG$sig: the control socket was left behind"
+  fi
+  # After the restart the window shows it.
+  start_program
+  shown=$(ctl mouse show | sed -n 's/.*"currentMode": *\([0-9]\).*/\1/p' | head -n1)
+  [ "$shown" = $(( want + 1 )) ] || fail "SIG$sig: after a restart the program shows mode $shown, not $(( want + 1 ))"
+  pass "SIG$sig: the mode clicked in the window was stored and shown after a restart"
+done
+
+echo "== the close button ends the program normally: socket removed"
+xdotool mousemove $((win_x + 960 + 22 + 8)) $((win_y + 12 + 8)) click 1
+wait_end
+[ "$end_status" -eq 0 ] || fail "the close button ended the program with status $end_status"
+! ls "$home/run/velkin/"ctl-* >/dev/null 2>&1 || fail "the close button left the control socket behind"
+pass "the close button ended it with status 0 and removed the control socket"
+
+if [ "$(id -u)" -eq 0 ]; then
+  echo "== a data folder that cannot be written: told at the start, the exit question shown whole"
+  chmod 500 "$home/data/VelkinDemo"
+  start_program
+  box=""
+  t0=$(now_ms)
+  while [ -z "$box" ]; do
+    box=$(xdotool search --onlyvisible --name '^VelkinMsgTopWindow$' 2>/dev/null | head -n1 || true)
+    [ $(( $(now_ms) - t0 )) -lt 10000 ] || fail "no warning at the start with a read-only data folder"
+    sleep 0.1
+  done
+  [ -n "$shots" ] && import -window root "$shots/start-warning-read-only.png"
+  pass "a box warns at the start"
+  xdotool key --window "$box" Return
+  sleep 0.5
+  click_mode 2
+  sleep 0.8 # the save fails: told once
+  box=$(xdotool search --onlyvisible --name '^VelkinMsgTopWindow$' 2>/dev/null | head -n1 || true)
+  [ -n "$box" ] || fail "a failed save was not told"
+  xdotool key --window "$box" Return
+  sleep 0.3
+  xdotool mousemove $((win_x + 960 + 22 + 8)) $((win_y + 12 + 8)) click 1
+  box=""
+  t0=$(now_ms)
+  while [ -z "$box" ]; do
+    box=$(xdotool search --onlyvisible --name '^VelkinMsgTopWindow$' 2>/dev/null | head -n1 || true)
+    [ $(( $(now_ms) - t0 )) -lt 10000 ] || fail "no question before the changes are lost"
+    sleep 0.1
+  done
+  eval "$(xdotool getwindowgeometry --shell "$box")"
+  [ -n "$shots" ] && import -window root "$shots/exit-question-read-only.png"
+  # The background is 220 pixels high with room for two lines: the question needs more.
+  [ "$HEIGHT" -gt 220 ] || fail "the exit question's box kept its 220 pixels: the text is cut"
+  pass "the exit question's box grew to $HEIGHT pixels to show the whole question"
+  kill -TERM "$prog_pid"
+  wait_end
+  chmod 700 "$home/data/VelkinDemo"
+fi
+echo "all window checks passed"
