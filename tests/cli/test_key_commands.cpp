@@ -55,7 +55,7 @@ TEST_F(KeyCommandsTest, FunNameShowsThePanelName) {
         {"funname 0x03000022", 0, "Play\n"},
         {"funname 0x020000A1 --mod 3 --vk 0x41", 0, "Ctrl + Shift + A\n"},
         {"funname 0x020000A0 --vk 250", 0, "Fn\n"},
-        {"funname 0x05000000 7", 0, "\n"}, // no macro stores: no macro exists
+        {"funname 0x05000000 7", 1, ""}, // no macro has that id: said on standard error
         {"funname 0x100000000", 2, ""},
         {"funname 0x020000A1 --vk 300", 2, ""},
     };

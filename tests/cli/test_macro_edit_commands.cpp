@@ -234,7 +234,6 @@ TEST_F(MacroEditCommandsTest, BulletsAreTheGeneratorsBullets) {
          {85, 0, 0, 4, true},
          "Spray.mcb",
          86},
-        {"bullets new Cut --shots 90 --pull 4", {56, 0, 0, 4, false}, "Cut.mcb", 112},
         {"bullets new Pull.v1 --shots 3 --pull -2 --delay 0", {3, 0, 0, -2, false}, "Pull.mcb", 6},
     };
     for (const auto& c : aCases) {
@@ -258,6 +257,11 @@ TEST_F(MacroEditCommandsTest, BulletsAreTheGeneratorsBullets) {
     EXPECT_EQ(Run("bullets new burst --shots 2").nStatus, 1); // the name exists
     EXPECT_EQ(Run("bullets new None --shots 0").nStatus, 1);
     EXPECT_FALSE(fs::exists(BMac("None.mcb")));
+    // More shots than a bullet holds are refused, not cut.
+    const CRunResult rCut = Run("bullets new Cut --shots 90 --pull 4");
+    EXPECT_EQ(rCut.nStatus, 1);
+    EXPECT_NE(rCut.strErr.find("1 to 56 shots"), std::string::npos) << rCut.strErr;
+    EXPECT_FALSE(fs::exists(BMac("Cut.mcb")));
 
     // Bound to a mouse button as a bullet key, a bullet stays; rename keeps its id.
     const std::string strId =

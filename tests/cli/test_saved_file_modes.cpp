@@ -1,4 +1,4 @@
-// What velkinctl saves follows the user's umask, and a file it replaces keeps its permissions.
+// What velkinctl saves is the user's alone, and a file it replaces keeps its permissions.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>

@@ -52,7 +52,7 @@ protected:
                                           strLine + "\n");
         CRunResult r{-1, "", ""};
         const std::string strErr = m_data.Path() + "script.err";
-        FILE* p = popen(("timeout " + std::to_string(nSeconds) + " sh " + strScript + " 2>" +
+        FILE* p = popen(("timeout " + std::to_string(nSeconds) + " bash " + strScript + " 2>" +
                          strErr + " </dev/null")
                             .c_str(),
                         "r");
@@ -207,8 +207,9 @@ TEST_F(StoreRobustnessTest, BadInputIsRefusedAtOnceWithWhatAndWhy) {
     const Case aCases[] = {
         {"macros new Endless --from - </dev/zero", 1, "more than a macro text can be"},
         {"macros new Big --from /dev/zero", 1, "not a regular file"},
-        {"--data-dir '' profiles new X", 2, "empty"},
-        {"--program-dir '' profiles list", 2, "empty"},
+        {"@--program-dir " VELKIN_SOURCE_DIR "/install/demo --data-dir '' profiles new X", 2,
+         "--data-dir: an empty name"},
+        {"@--program-dir '' profiles list", 2, "--program-dir: an empty name"},
         {"profiles export 'Profile 1' ''", 2, "empty"},
         {"macros new Empty --from ''", 2, "empty"},
         {"bullets new TooMany --shots 1000", 1, "1 to 56 shots"},
@@ -219,13 +220,21 @@ TEST_F(StoreRobustnessTest, BadInputIsRefusedAtOnceWithWhatAndWhy) {
     for (const Case& c : aCases) {
         SCOPED_TRACE(c.pszLine);
         const auto tStart = std::chrono::steady_clock::now();
-        const CRunResult r = Shell(std::string("$V ") + c.pszLine, 20);
+        // '@': velkinctl without this test's folders, in a home of its own whose data
+        // folder must stay untouched.
+        const std::string strLine =
+            c.pszLine[0] == '@' ? "HOME=" + m_data.Path() +
+                                      "home XDG_DATA_HOME= " VELKIN_BINARY_DIR "/bin/velkinctl " +
+                                      std::string(c.pszLine + 1)
+                                : std::string("$V ") + c.pszLine;
+        const CRunResult r = Shell(strLine, 20);
         EXPECT_LT(std::chrono::steady_clock::now() - tStart, std::chrono::seconds(10));
         EXPECT_EQ(r.nStatus, c.nStatus) << r.strErr;
         EXPECT_EQ(r.strOut, "");
         EXPECT_NE(r.strErr.find(c.pszSaid), std::string::npos) << r.strErr;
     }
     EXPECT_EQ(Names(), kDefaults);
+    EXPECT_FALSE(fs::exists(m_data.Path() + "home"));
     // What the new-bullet dialog's rules change is said.
     const CRunResult rSaid = Run("bullets new Said --shots 3 --hold 0");
     EXPECT_EQ(rSaid.nStatus, 0) << rSaid.strErr;
@@ -239,10 +248,12 @@ TEST_F(StoreRobustnessTest, ControlCharactersAreRefusedInNamesAndNeverPrintedRaw
     ASSERT_EQ(Names(), kDefaults);
     m_data.Write("steps.txt", "down A\nup A\n");
     for (const char* pszName : {"$'Two\\nLines'", "$'Esc\\033[2J'", "$'Tab\\tbed'"}) {
-        for (const std::string& strCmd :
-             {"profiles new NAME", "profiles rename 'Profile 1' NAME",
-              "macros new NAME --from " + m_data.Path() + "steps.txt", "macros folder new NAME",
-              std::string("bullets new NAME --shots 2")}) {
+        const std::vector<std::string> vCommands = {
+            "profiles new NAME", "profiles rename 'Profile 1' NAME",
+            "macros new NAME --from " + m_data.Path() + "steps.txt", "macros folder new NAME",
+            "bullets new NAME --shots 2"};
+        for (const std::string& strCmd : vCommands) {
+
             std::string strLine = strCmd;
             strLine.replace(strLine.find("NAME"), 4, pszName);
             SCOPED_TRACE(strLine);
@@ -345,10 +356,11 @@ TEST_F(StoreRobustnessTest, TheUsersFilesAreMadePrivateWhateverTheUmask) {
     EXPECT_EQ(Mode(User("pro.dct.history")), 0700u);
     for (const auto& e : fs::recursive_directory_iterator(User(""))) {
         SCOPED_TRACE(e.path().string());
-        if (e.is_directory())
+        if (e.is_directory()) {
             EXPECT_EQ(Mode(e.path()), 0700u);
-        else if (e.is_regular_file())
+        } else if (e.is_regular_file()) {
             EXPECT_EQ(Mode(e.path()), 0600u);
+        }
     }
     chmod(User("pro.dct").c_str(), 0640);
     ASSERT_EQ(Shell("umask 077; $V profiles new B").nStatus, 0);

@@ -297,7 +297,9 @@ TEST_F(ProfileFileTest, ExportFailureIsReported) {
     m_prog.Write("file", "x");
     EXPECT_FALSE(
         ExportProfile(store, m_var, m_macros, m_bullets, m_prog.Path() + "file/x.bkm", m_ui));
-    EXPECT_EQ(m_ui.m_vMessages, std::vector<std::string>{"Create profile failed."});
+    ASSERT_EQ(m_ui.m_vMessages.size(), 1u);
+    EXPECT_EQ(m_ui.m_vMessages[0], "Create profile failed. (cannot write " + m_prog.Path() +
+                                       "file/x.bkm: Not a directory)");
 }
 
 } // namespace

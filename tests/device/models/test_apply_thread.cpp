@@ -244,19 +244,28 @@ TEST_F(CApplyThreadTest, NoDeviceDropsTheRequestUnlessGoWithNoDev) {
     EXPECT_TRUE(v[0].bDropped);
     EXPECT_EQ(v[0].nResult, 0);
     EXPECT_EQ(v[0].nFlag, APPLY_FULL_PAD);
-    EXPECT_TRUE(v[0].vMessages.empty());
+    // The user watched it (progress): a device gone between the check and the write fails
+    // it as any failed apply does. A change written at once (no progress) stays quiet.
+    ASSERT_EQ(v[0].vMessages.size(), 1u);
+    EXPECT_EQ(v[0].vMessages[0].strText, APPLY_FAILED_TEXT);
+    ASSERT_TRUE(th.Request(APPLY_FULL_PAD & ~APPLY_FLAG_PROGRESS, Snap(3), nullptr));
+    ASSERT_TRUE(th.WaitHandled(2, kWaitMs));
+    v = m_listener.Outcomes();
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_TRUE(v[1].bDropped);
+    EXPECT_TRUE(v[1].vMessages.empty());
 
     m_pVar->GoWithNoDev = 1;
     ASSERT_TRUE(th.Request(APPLY_FULL_PAD, Snap(3), &sink));
-    ASSERT_TRUE(th.WaitHandled(2, kWaitMs));
+    ASSERT_TRUE(th.WaitHandled(3, kWaitMs));
     EXPECT_TRUE(m_log.Has("Apply_PAD_STD"));
     EXPECT_TRUE(m_log.Has("Get general data error"));
     EXPECT_TRUE(m_log.Has("Apply Over"));
     EXPECT_EQ(th.LastResult(), 1);
     v = m_listener.Outcomes();
-    ASSERT_EQ(v.size(), 2u);
-    EXPECT_FALSE(v[1].bDropped);
-    EXPECT_EQ(v[1].nResult, 1);
+    ASSERT_EQ(v.size(), 3u);
+    EXPECT_FALSE(v[2].bDropped);
+    EXPECT_EQ(v[2].nResult, 1);
     EXPECT_TRUE(BoxTexts().empty());
 }
 
@@ -330,20 +339,25 @@ TEST_F(CApplyThreadTest, RequestsBeforeTheWakeUpApplyTheLaterSnapshotAndFlags) {
     EXPECT_FALSE(th.Busy());
     CRecordingSink sinkA, sinkB, sinkC;
     dev.Hold();
-    ASSERT_TRUE(th.Request(0x10, Snap(1), &sinkA));
+    ASSERT_TRUE(th.Request(0x10, Snap(1), &sinkA, 7));
     ASSERT_TRUE(dev.WaitInside());
     EXPECT_TRUE(th.Busy());
     // Two requests while the first applies: the second overwrites the first unseen.
-    ASSERT_TRUE(th.Request(0x8001, Snap(2), &sinkB));
+    ASSERT_TRUE(th.Request(0x8001, Snap(2), &sinkB, 8));
     ASSERT_TRUE(th.Request(2, Snap(3), &sinkC));
     dev.Open();
     ASSERT_TRUE(th.WaitHandled(3, kWaitMs));
     EXPECT_EQ(dev.Flags(), std::vector<int>({0x10, 2, 2}));
     EXPECT_EQ(dev.Effects(), std::vector<int>({1, 3, 3}));
     std::vector<int> vOutFlags;
-    for (const CApplyOutcome& o : m_listener.Outcomes())
+    std::vector<std::vector<uint64_t>> vOutTickets;
+    for (const CApplyOutcome& o : m_listener.Outcomes()) {
         vOutFlags.push_back(o.nFlag);
+        vOutTickets.push_back(o.vTickets);
+    }
     EXPECT_EQ(vOutFlags, std::vector<int>({0x10, 2, 2}));
+    // The outcome of the later request answers the overwritten one's requester too.
+    EXPECT_EQ(vOutTickets, (std::vector<std::vector<uint64_t>>{{7}, {8, 0}, {8, 0}}));
     EXPECT_EQ(sinkA.Events(), std::vector<std::string>({"1067:50:0", "close", "close"}));
     // The overwritten request's window is closed with the next apply, never fed.
     EXPECT_EQ(sinkB.Events(), std::vector<std::string>({"close", "close"}));
