@@ -198,6 +198,7 @@ int CVelkinApp::Run() {
 
     m_bComplete = true;
     int nEnd = 0;
+    bool bStarted = false;
     {
         CVelkinDlg dlg;
         dlg.SetSimSession(m_pSim.get());
@@ -210,17 +211,19 @@ int CVelkinApp::Run() {
         });
         // Ended by a signal (logout, shut-down, kill, Ctrl+C), the program saves and ends as
         // with its exit command, control socket and all.
-        CTermSignals signals([&dlg](int nSignal) { dlg.OnTerminationSignal(nSignal); });
-        // A folder another user made in the sockets' place is passed over: said once.
+        CTermSignals termSignals([&dlg](int nSignal) { dlg.OnTerminationSignal(nSignal); });
+        // A folder another user made in the sockets' place is passed over: said once, on
+        // the error output and in the log (the program works as usual, so no box holds the
+        // window up for it).
         if (const std::string strNote = RuntimeDir::TakeNote(); !strNote.empty()) {
             LogPrint("Runtime folder: %s", strNote.c_str());
             std::fprintf(stderr, "velkin: %s\n", strNote.c_str());
-            dlg.AddStartWarning(strNote + ".");
         }
         // velkinctl's commands for this installation and data folder are carried out by
         // this window's session from the time its profiles are loaded until it ends.
         std::unique_ptr<CCtlServer> pCtl;
-        if (dlg.InitDialog()) {
+        bStarted = dlg.InitDialog();
+        if (bStarted) {
             pCtl = std::make_unique<CCtlServer>(dlg.State());
             std::string strError;
             if (!pCtl->Listen(strError))
@@ -236,7 +239,9 @@ int CVelkinApp::Run() {
     }
     m_pSim.reset();
     ExitInstance();
-    return nEnd == CVelkinDlg::kEndSkinFailed ? 1 : 0;
+    // The exit command ends the window with 1 as well: only a window that could not be
+    // built is a failure of the program.
+    return !bStarted && nEnd == CVelkinDlg::kEndSkinFailed ? 1 : 0;
 }
 
 bool CVelkinApp::LockStore() {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <memory>
 #include <unistd.h>
 #include <vector>
@@ -270,17 +271,21 @@ CSaveResult CProList::Save() {
         }
         LogPrint("Save pro: changed by another writer, kept as %s", res.strKeptOther.c_str());
     }
-    // The data folder could not be made at the start (its parent is not the user's to
-    // write): said as what it is, not as a missing file.
+    // A data folder that could not be made at the start (its parent is not the user's to
+    // write) is said as what it is, not as a missing file.
     const size_t nSlash = strPath.find_last_of('/');
     const std::string strDir = nSlash == std::string::npos ? "." : strPath.substr(0, nSlash);
-    errno = 0;
-    if (!FileLookup::IsDirectory(strDir) && !FileLookup::MakeDir(strDir)) {
-        const int nErr = errno;
-        LogPrint("Save pro: CreateDirectory err=%d", nErr);
+    if (!FileLookup::IsDirectory(strDir)) {
+        const size_t nUp = strDir.find_last_of('/');
+        const std::string strParent = nUp == std::string::npos ? "." : strDir.substr(0, nUp);
         res.bOk = false;
         res.strFile = strPath;
-        res.strReason = "its folder cannot be made: " + ReasonText(nErr);
+        res.strReason = "its folder does not exist";
+        if (FileLookup::IsDirectory(strParent) &&
+            faccessat(AT_FDCWD, strParent.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+            res.strReason += " and cannot be made in " + strParent + " (" +
+                             ReasonText(errno) + ")";
+        LogPrint("Save pro: no folder %s", strDir.c_str());
         return res;
     }
     errno = 0;

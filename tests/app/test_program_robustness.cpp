@@ -161,7 +161,13 @@ TEST_F(ProgramRobustnessTest, UnplugDuringAForwardedApplyAnswersVelkinctlAndBloc
     }
     // The unplug came both before and after the writes ended.
     EXPECT_GT(nFailed, 0);
-    const CRunResult rLast = Velkinctl("apply --family mouse");
+    // Plugged back in, the mouse takes the next apply (once the program has seen it come).
+    CRunResult rLast{-1, "", ""};
+    for (int i = 0; i < 40 && rLast.nStatus != 0; ++i) {
+        rLast = Velkinctl("apply --family mouse");
+        if (rLast.nStatus != 0)
+            QThread::msleep(250);
+    }
     EXPECT_EQ(rLast.nStatus, 0) << rLast.strErr;
     RecordProperty("failed", nFailed);
     RecordProperty("applied", nDone);

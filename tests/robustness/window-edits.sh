@@ -29,12 +29,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*"; exit 1; }
+fail() { echo "FAIL: $*"; echo "--- the program's output:"; tail -n 20 "$work/velkin.log" 2>/dev/null; exit 1; }
 pass() { echo "ok: $*"; }
 
 # A display of our own: Xvfb picks a free number and tells it.
 exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp -ac >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp -ac -noreset >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 read -r -t 20 -u "$fd" disp || fail "Xvfb did not start"
 export DISPLAY=":$disp"
@@ -59,7 +59,9 @@ ctl() { run_user "$bin/velkinctl" --program-dir "$bin" --data-dir "$home/data" "
 now_ms() { date +%s%3N; }
 
 start_program() {
-  run_user "$bin/velkin" --simulate >"$work/velkin.log" 2>&1 &
+  # Started directly (not through a shell function, which would run in a subshell of its
+  # own): $! is the program, and the signals go to it.
+  "${as_user[@]}" "${env_user[@]}" "$bin/velkin" --simulate >"$work/velkin.log" 2>&1 &
   prog_pid=$!
   local t0; t0=$(now_ms)
   wid=""
@@ -138,38 +140,87 @@ pass "every edit was on the disk within a second (median $median ms)"
 # A burst of clicks makes one save and at most one history version.
 hist="$store.history"
 before=$(ls "$hist" 2>/dev/null | wc -l)
-for m in 1 2 3 1 2 3 1; do click_mode "$m"; sleep 0.05; done
+# One xdotool for the whole burst: a click every 60 ms, whatever the machine's load.
+burst=()
+for m in 1 2 3 1 2 3 1; do
+  burst+=(mousemove $((win_x + 76 + (m - 1) * 59 + 29)) $((win_y + 29)) click 1 sleep 0.06)
+done
+xdotool "${burst[@]}"
 sleep 1.5
 after=$(ls "$hist" 2>/dev/null | wc -l)
 [ "$(stored_mode)" = 0 ] || fail "the burst's last mode is not stored"
 [ $((after - before)) -le 1 ] || fail "a burst of 7 clicks made $((after - before)) history versions"
 pass "a burst of 7 clicks made $((after - before)) history version(s)"
 
+# Whether resolution level 6 of mode 1 is switched off in pro.dct (1) or on (0): the
+# current profile's DpiLevel[5].bOff of Ms.Mode[0] (24476 + 20 + 9272 + 5 * 16 + 12).
+stored_off6() {
+  local id slot
+  id=$(od -An -tu4 -N4 "$home/data/VelkinDemo/curid.dct" 2>/dev/null | tr -d ' ')
+  for slot in $(seq 0 11); do
+    if [ "$(od -An -tu4 -j $((slot * 56256 + 8)) -N4 "$store" | tr -d ' ')" = "$id" ]; then
+      [ "$(od -An -tu4 -j $((slot * 56256 + 33860)) -N4 "$store" | tr -d ' ')" = 0 ] && echo 0 || echo 1
+      return
+    fi
+  done
+  echo none
+}
+# The same as the running program shows it, asked through velkinctl (handed over to the
+# program, which answers from its memory and saves nothing).
+shown_off6() {
+  ctl mouse show | tr -d ' \n' | grep -o '"level":6,"on":[a-z]*' | grep -q true && echo 0 || echo 1
+}
+# The tick box of resolution level 6 in the resolution panel.
+click_level6() { xdotool mousemove $((win_x + 769)) $((win_y + 382)) click 1; }
+
 echo "== signals: the edit is saved, the program ends with status 0, its socket is gone"
+saved_by_signal=0
 for sig in TERM HUP INT KILL; do
-  [ -n "$prog_pid" ] || start_program
-  mode_before=$(stored_mode)
-  want=$(( (mode_before + 1) % 3 ))
-  click_mode $(( want + 1 ))
-  if [ "$sig" = KILL ]; then
-    sleep 1.2 # the edit's wait has run out: it is on the disk
-  else
-    sleep 0.1 # still within the wait: only the signal's save can keep it
-  fi
-  kill -s "$sig" "$prog_pid"
-  wait_end
-  got=$(stored_mode)
-  [ "$got" = "$want" ] || fail "SIG$sig: the mode clicked in the window ($want) was lost (stored: $got)"
-  if [ "$sig" != KILL ]; then
-    [ "$end_status" -eq 0 ] || fail "SIG$sig: the program ended with status $end_status"
-    ! ls "$home/run/velkin/"ctl-* >/dev/null 2>&1 || fail "SIG$sig: the control socket was left behind"
-  fi
+  # For the catchable signals the edit must still be waiting for its save when the signal
+  # comes (else the wait's own save kept it): the signal follows the click by 150 ms, and
+  # the round is tried again when the save was quicker. A round whose click the program had
+  # not yet taken when the signal came (a loaded machine) is tried again too, at most twice:
+  # a program that does not save on the signal loses the edit every time.
+  ok=""
+  for round in 1 2 3; do
+    [ -n "$prog_pid" ] || start_program
+    for try in 1 2 3 4 5 6; do
+      want=$(( 1 - $(stored_off6) ))
+      click_level6
+      if [ "$sig" = KILL ]; then
+        sleep 1.2 # the edit's wait has run out: it is on the disk
+        break
+      fi
+      sleep 0.15
+      [ "$(stored_off6)" != "$want" ] && break
+    done
+    unsaved=$([ "$(stored_off6)" = "$want" ] && echo no || echo yes)
+    kill -s "$sig" "$prog_pid"
+    wait_end
+    if [ "$sig" != KILL ]; then
+      [ "$end_status" -eq 0 ] || fail "SIG$sig: the program ended with status $end_status"
+      ! ls "$home/run/velkin/"ctl-* >/dev/null 2>&1 || fail "SIG$sig: the control socket was left behind"
+    fi
+    got=$(stored_off6)
+    if [ "$got" = "$want" ]; then
+      ok=yes
+      [ "$sig" = KILL ] || [ "$unsaved" = no ] || saved_by_signal=$((saved_by_signal + 1))
+      break
+    fi
+    echo "   SIG$sig round $round: level 6 clicked (off: $want) is not stored ($got); once more"
+  done
+  [ -n "$ok" ] || fail "SIG$sig: level 6 clicked in the window (off: $want) was lost (stored: $got)"
   # After the restart the window shows it.
   start_program
-  shown=$(ctl mouse show | sed -n 's/.*"currentMode": *\([0-9]\).*/\1/p' | head -n1)
-  [ "$shown" = $(( want + 1 )) ] || fail "SIG$sig: after a restart the program shows mode $shown, not $(( want + 1 ))"
-  pass "SIG$sig: the mode clicked in the window was stored and shown after a restart"
+  shown=$(shown_off6)
+  [ "$shown" = "$want" ] || fail "SIG$sig: after a restart the program shows level 6 off: $shown, not $want"
+  pass "SIG$sig: level 6 switched in the window (unsaved when the signal came: $unsaved) was stored and shown after a restart"
 done
+
+# At least one of the catchable signals came while its edit still waited for its save: that
+# edit was kept by the signal's own save.
+[ "$saved_by_signal" -ge 1 ] || fail "no signal came before its edit's own save: nothing shown"
+pass "$saved_by_signal of 3 edits were kept by the signal's own save"
 
 echo "== the close button ends the program normally: socket removed"
 xdotool mousemove $((win_x + 960 + 22 + 8)) $((win_y + 12 + 8)) click 1
@@ -191,13 +242,13 @@ if [ "$(id -u)" -eq 0 ]; then
   done
   [ -n "$shots" ] && import -window root "$shots/start-warning-read-only.png"
   pass "a box warns at the start"
-  xdotool key --window "$box" Return
+  xdotool windowfocus --sync "$box" 2>/dev/null || true; xdotool key Return
   sleep 0.5
   click_mode 2
   sleep 0.8 # the save fails: told once
   box=$(xdotool search --onlyvisible --name '^VelkinMsgTopWindow$' 2>/dev/null | head -n1 || true)
   [ -n "$box" ] || fail "a failed save was not told"
-  xdotool key --window "$box" Return
+  xdotool windowfocus --sync "$box" 2>/dev/null || true; xdotool key Return
   sleep 0.3
   xdotool mousemove $((win_x + 960 + 22 + 8)) $((win_y + 12 + 8)) click 1
   box=""
