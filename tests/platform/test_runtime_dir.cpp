@@ -80,26 +80,40 @@ TEST(RuntimeDir, OwnFolderOpenToOthersIsClosedAndOtherThingsAreRefused) {
     EXPECT_EQ(RuntimeDir::Private(strError), strFolder + "/");
     EXPECT_EQ(ModeOf(strFolder), 0700u);
 
-    // A link to a folder (someone else's, say) is not our folder, nor is a file.
+    // A link to a folder (someone else's, say) is not our folder, nor is a file, nor one made
+    // first by another user: none is used, and the private folder in the user's cache folder,
+    // which only the user can make, takes its place at once. Said once per process.
+    CTempDir cache;
+    CEnvVar cacheEnv("XDG_CACHE_HOME", cache.Path().c_str());
+    char szHost[256] = {};
+    gethostname(szHost, sizeof szHost - 1);
+    const std::string strFallback = cache.Path() + "velkin/run-" + szHost + "/";
     rmdir(strFolder.c_str());
     dir.Write("elsewhere/.keep", "");
     ASSERT_EQ(symlink((dir.Path() + "elsewhere").c_str(), strFolder.c_str()), 0);
-    EXPECT_EQ(RuntimeDir::Private(strError), "");
-    EXPECT_NE(strError.find("not a folder"), std::string::npos) << strError;
+    EXPECT_EQ(RuntimeDir::Private(strError), strFallback);
+    EXPECT_EQ(ModeOf(strFallback), 0700u);
+    const std::string strNote = RuntimeDir::TakeNote();
+    EXPECT_NE(strNote.find(strFolder + " is not a folder"), std::string::npos) << strNote;
+    EXPECT_NE(strNote.find(strFallback), std::string::npos) << strNote;
+    EXPECT_EQ(RuntimeDir::TakeNote(), "");
     unlink(strFolder.c_str());
     // Made first by another user (only root can stage that here).
     if (getuid() == 0) {
         ASSERT_EQ(mkdir(strFolder.c_str(), 0700), 0);
         ASSERT_EQ(chown(strFolder.c_str(), 65534, 65534), 0);
-        strError.clear();
-        EXPECT_EQ(RuntimeDir::Private(strError), "");
-        EXPECT_NE(strError.find("another user"), std::string::npos) << strError;
+        EXPECT_EQ(RuntimeDir::Private(strError), strFallback);
         rmdir(strFolder.c_str());
     }
     dir.Write("velkin", "file");
+    EXPECT_EQ(RuntimeDir::Private(strError), strFallback);
+    // Where not even the cache folder can take it, nothing is used and both are named.
+    const std::string strNoCache = cache.Write("plainfile", "x");
+    CEnvVar badCache("XDG_CACHE_HOME", strNoCache.c_str());
     strError.clear();
     EXPECT_EQ(RuntimeDir::Private(strError), "");
     EXPECT_NE(strError.find(strFolder), std::string::npos) << strError;
+    EXPECT_NE(strError.find(strNoCache), std::string::npos) << strError;
 }
 
 TEST(RuntimeDir, OwnSocketOnly) {
