@@ -244,8 +244,9 @@ void RegisterKeyCfgCommands(CLI::App& app, CCliContext& ctx) {
         if (!pSession->Current())
             Fail("there is no current profile");
         CCliSessionUi ui;
+        errno = 0;
         if (!pSession->ExportKeyCfg(s_strFile, ui))
-            throw CCliExit{1}; // the session named the file and the reason
+            FailFileOp("write", s_strFile, errno);
     });
 
     CLI::App* pImport =
