@@ -192,9 +192,13 @@ void RunDevices(CCliContext& ctx) {
                         {"noAccess", jDenied},
                         {"messages", ctx.MessagesJson()}};
     PrintJson(j);
-    if (!vDenied.empty())
-        std::fprintf(CliErr(), "velkinctl: %s", HidAccessAdvice(vDenied).c_str());
     ReleaseDevices();
+    if (!vDenied.empty()) {
+        // A configured device is there but out of reach: a script reading the status must
+        // not take that for "nothing attached" or for success.
+        std::fprintf(CliErr(), "velkinctl: %s", HidAccessAdvice(vDenied).c_str());
+        throw CCliExit{1};
+    }
 }
 
 } // namespace

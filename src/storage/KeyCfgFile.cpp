@@ -55,8 +55,9 @@ bool ExportKeyCfg(const CProList& store, const CMacroStore& macros, const CMacro
     if (!pCur)
         return false;
     std::vector<uint8_t> vBuf = BuildKeyCfgFile(*pCur, macros, bullets);
-    if (!MyCreateFile(strPath, vBuf.data(), vBuf.size())) {
-        ui.Message("Create keycfg failed.");
+    std::string strWhy;
+    if (!WriteExportFile(strPath, vBuf.data(), vBuf.size(), strWhy)) {
+        ui.Message("Create keycfg failed: " + strPath + " (" + strWhy + ")");
         return false;
     }
     return true;
