@@ -120,7 +120,7 @@ TEST_F(KeyboardKeyCommandsTest, RawWordsTakeTheOptionsOfTheirNames) {
     } const kCases[] = {
         {"keyboard key w combo --combo ctrl+c", "keyboard key w 0x02000000 --combo ctrl+c"},
         {"keyboard key w macro --macro Raw", "keyboard key w 0x05000000 --macro Raw"},
-        {"keyboard key w mute", "keyboard key w 0x040000E2"},
+        {"keyboard key w mute", "keyboard key w 0x04000028"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.pszRaw);
