@@ -99,6 +99,87 @@ def profile_with_space_in_name(app):
     expect(names == ["My Game"], f"the name typed as 'My Game' was stored as {names}")
 
 
+# ---------------------------------------------------------------------------------------
+# The options dialog: skin and language
+
+
+OPTIONS_LANGUAGE = (115, 175)  # the combo boxes, in the dialog's coordinates
+OPTIONS_SKIN = (115, 250)
+OPTIONS_OK = (395, 293)
+NEUTRAL = (500, 8)  # a place on the window's background where the pointer lights nothing
+
+
+def open_options(app):
+    app.click(*AT["options"])
+    wid, (x, y, w, h, _) = app.wait_dialog("the options dialog")
+    return (x - app.origin[0], y - app.origin[1])
+
+
+def pick_from_combo(app, dialog, combo, entry):
+    """Opens a skinned combo box of a dialog and picks its entry'th line."""
+    app.click(dialog[0] + combo[0], dialog[1] + combo[1])
+    menu = wait_until(lambda: [v for v in app.other_windows().values() if v[4] == "VelkinMenuEx"],
+                      "the combo box's list")[0]
+    app.move(menu[0] - app.origin[0] + 40, menu[1] - app.origin[1] + 13 + 25 * entry)
+    app.display.xdotool("click", 1)
+    time.sleep(0.4)
+
+
+def choose_option(app, combo, entry):
+    dialog = open_options(app)
+    pick_from_combo(app, dialog, combo, entry)
+    app.click(dialog[0] + OPTIONS_OK[0], dialog[1] + OPTIONS_OK[1])
+    app.wait_no_dialog("the options dialog to close")
+    app.move(*NEUTRAL)
+    time.sleep(0.6)
+
+
+def controls_of_the_window(app):
+    return {k: app.shot(RECT[k]) for k in ("options_row", "link_row", "dev_status", "dev_list",
+                                            "profile_row")}
+
+
+def expect_controls_as_before(app, before, what):
+    after = controls_of_the_window(app)
+    gone = [k for k in before if after[k].differs(before[k]) > 0.02]
+    expect(not gone, f"after {what} these parts of the window changed or went: {gone}")
+    # The options open again.
+    open_options(app)
+    app.key("Escape")  # swallowed: the dialog stays; its close button ends it
+    app.click(*AT["options"])  # (behind the dialog: nothing)
+
+
+def skin_change_keeps_every_control(app):
+    app.move(*NEUTRAL)
+    time.sleep(0.3)
+    before = controls_of_the_window(app)
+    choose_option(app, OPTIONS_SKIN, 1)  # Light
+    light = app.shot(RECT["options_row"])
+    expect(light.differs(before["options_row"]) > 0.05, "the light skin did not show")
+    choose_option(app, OPTIONS_SKIN, 0)  # Dark again
+    after = controls_of_the_window(app)
+    gone = [k for k in before if after[k].differs(before[k]) > 0.02]
+    expect(not gone, f"after Dark, Light, Dark these parts of the window changed or went: {gone}")
+    choose_option(app, OPTIONS_SKIN, 1)  # the options still open, and work
+    expect(app.shot(RECT["options_row"]).differs(light) < 0.02,
+           "the options did not open again after the skin changes")
+
+
+def language_change_keeps_every_control(app):
+    app.move(*NEUTRAL)
+    time.sleep(0.3)
+    before = controls_of_the_window(app)
+    choose_option(app, OPTIONS_LANGUAGE, 1)  # Deutsch
+    german = app.shot(RECT["options_row"])
+    expect(german.differs(before["options_row"]) > 0.01, "the options caption stayed English")
+    choose_option(app, OPTIONS_LANGUAGE, 0)  # English again
+    after = controls_of_the_window(app)
+    gone = [k for k in before if after[k].differs(before[k]) > 0.02]
+    expect(not gone, f"after Deutsch, English these parts of the window changed or went: {gone}")
+    with open(f"{app.data}/VelkinDemo/lang.ini") as f:
+        expect("LangIndex=0" in f.read(), "the language choice was not kept in lang.ini")
+
+
 SCENARIOS = [
     Scenario("close_button_status", "the close button ends the program with status 0",
              close_button_ends_with_status_0),
@@ -108,4 +189,8 @@ SCENARIOS = [
              window_manager_close_ends_with_status_0),
     Scenario("profile_name_space", "a space typed into the new-profile box is kept",
              profile_with_space_in_name),
+    Scenario("skin_change_keeps_controls", "Dark, Light, Dark keeps every control; the options "
+             "open again", skin_change_keeps_every_control),
+    Scenario("language_change_keeps_controls", "Deutsch, English keeps every control and "
+             "its captions", language_change_keeps_every_control),
 ]
