@@ -100,6 +100,88 @@ def profile_with_space_in_name(app):
 
 
 # ---------------------------------------------------------------------------------------
+# The macro editor
+
+
+MACRO_LIST_FIRST = (60, 56)  # the first row of the macro list, in the editor's coordinates
+MACRO_LIST_EMPTY = (100, 300)  # below the rows
+
+
+def open_macro_editor(app):
+    app.click(*AT["macros"])
+    wid, (x, y, w, h, _) = app.wait_dialog("the macro editor")
+    time.sleep(0.3)
+    return wid, (x - app.origin[0], y - app.origin[1])
+
+
+def context_menu_entry(app, at, entry):
+    """Right-clicks at a place (window coordinates) and picks the entry'th line of its menu."""
+    app.click(*at)
+    app.click(*at, button=3)
+    menu = wait_until(lambda: [v for v in app.other_windows().values() if v[4] == "VelkinMenuEx"],
+                      "the context menu")[0]
+    app.click(menu[0] - app.origin[0] + 40, menu[1] - app.origin[1] + 13 + 25 * entry)
+
+
+def wait_new_box(app, known, what, timeout=15):
+    """A window of the program that was not among known: (id, geometry)."""
+    def new():
+        fresh = {k: v for k, v in app.other_windows().items() if k not in known}
+        return next(iter(fresh.items()), None)
+    return wait_until(new, what, timeout)
+
+
+MACRO_EDITOR_CLOSE = (776, 22)
+
+
+def close_editor(app, at):
+    # The running program takes velkinctl's commands once its editor is closed again.
+    app.click(at[0] + MACRO_EDITOR_CLOSE[0], at[1] + MACRO_EDITOR_CLOSE[1])
+    app.wait_no_dialog("the editor to close")
+
+
+def macro_names(app):
+    return [m.get("szName") for m in app.velkinctl_json("macros", "list")]
+
+
+def macro_with_space_in_name(app):
+    editor, at = open_macro_editor(app)
+    context_menu_entry(app, (at[0] + MACRO_LIST_EMPTY[0], at[1] + MACRO_LIST_EMPTY[1]), 0)
+    wait_new_box(app, {editor}, "the new-macro name box")
+    app.type("My Macro")
+    app.key("Return")
+    time.sleep(0.5)
+    close_editor(app, at)
+    names = wait_until(lambda: [n for n in macro_names(app) if n and n.startswith("My")],
+                       "the new macro in the macro folder")
+    expect(names == ["My Macro"], f"the name typed as 'My Macro' was stored as {names}")
+
+
+def macro_bound_in_another_profile_stays(app):
+    first = app.profiles()[0]
+    app.velkinctl("macros", "new", "Bound")
+    app.velkinctl("profiles", "new", "Other")
+    app.velkinctl("mouse", "key", "4", "macro", "--macro", "Bound", "--profile", "Other")
+    app.velkinctl("profiles", "select", first["dwId"])
+    editor, at = open_macro_editor(app)
+    context_menu_entry(app, (at[0] + MACRO_LIST_FIRST[0], at[1] + MACRO_LIST_FIRST[1]), 5)
+    question, _ = wait_new_box(app, {editor}, "the question whether to delete")
+    app.key("Return")  # yes
+    # The refusal is a box of its own; a deletion leaves only the editor.
+    try:
+        wait_new_box(app, {editor}, "the refusal", timeout=3)
+        app.key("Return")
+    except AcceptanceFailure:
+        pass
+    close_editor(app, at)
+    expect("Bound" in macro_names(app),
+           "the macro a key of the profile Other plays was deleted")
+    other = app.velkinctl_json("mouse", "show", "--profile", "Other")
+    expect(other["buttons"][3].get("macro") not in (None, ""),
+           f"button 4 of Other lost its macro: {other['buttons'][3]}")
+
+
+# ---------------------------------------------------------------------------------------
 # The options dialog: skin and language
 
 
@@ -193,4 +275,8 @@ SCENARIOS = [
              "open again", skin_change_keeps_every_control),
     Scenario("language_change_keeps_controls", "Deutsch, English keeps every control and "
              "its captions", language_change_keeps_every_control),
+    Scenario("macro_name_space", "a space typed into the new-macro box is kept",
+             macro_with_space_in_name),
+    Scenario("macro_bound_elsewhere_stays", "a macro another profile's key plays cannot be "
+             "deleted", macro_bound_in_another_profile_stays),
 ]
