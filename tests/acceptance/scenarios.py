@@ -100,6 +100,67 @@ def profile_with_space_in_name(app):
 
 
 # ---------------------------------------------------------------------------------------
+# The mouse panels
+
+
+MIDDLE_CLICK = 2  # lines of a mouse button's function menu
+DPI_TICK = [(769, 132 + 50 * i) for i in range(6)]  # the resolution levels' tick boxes
+DPI_X_SLIDER_TOP = (920, 116)
+
+
+def menu_entry(app, entry):
+    menu = wait_until(lambda: [v for v in app.other_windows().values() if v[4] == "VelkinMenuEx"],
+                      "the menu")[0]
+    app.click(menu[0] - app.origin[0] + 40, menu[1] - app.origin[1] + 13 + 25 * entry)
+
+
+def mouse_button(app, n):
+    return app.velkinctl_json("mouse", "show")["buttons"][n - 1]
+
+
+def apply_and_wait(app, family="8948"):
+    sets = app.device(family)["reports"]["set"]
+    app.click(*AT["apply"])
+    # The progress window comes and goes; the device has taken the profile once the
+    # program's windows are its own again and the device saw new writes.
+    wait_until(lambda: app.device(family)["reports"]["set"] > sets, "the apply to reach the device")
+    app.wait_no_dialog("the progress window to close", timeout=30)
+
+
+def mouse_button_from_its_menu(app):
+    before = mouse_button(app, 4)
+    app.click(*AT["mouse_button"][3])
+    menu_entry(app, MIDDLE_CLICK)
+    after = wait_until(lambda: (lambda b: b if b["dwFun"] != before["dwFun"] else None)(
+        mouse_button(app, 4)), "button 4 to change")
+    third = mouse_button(app, 3)
+    expect(after["dwFun"] == third["dwFun"],
+           f"button 4 got {after['dwFun']}, not the middle click {third['dwFun']}")
+    apply_and_wait(app)
+    matrix = app.device("8948")["modes"][0]["matrix"]
+    expect(matrix[3] == matrix[2],
+           f"the mouse's button 4 sends {matrix[3]}, not the middle click {matrix[2]}")
+
+
+def resolution_levels(app):
+    return app.velkinctl_json("mouse", "show")["resolution"]["levels"]
+
+
+def resolution_level_off_and_slider(app):
+    app.click(*DPI_TICK[5])
+    wait_until(lambda: not resolution_levels(app)[5]["on"], "level 6 to be switched off")
+    before = resolution_levels(app)[0]["x"]
+    x, y = DPI_X_SLIDER_TOP
+    app.drag(x, y, x, y + 120)
+    after = wait_until(lambda: (lambda v: v if v != before else None)(resolution_levels(app)[0]["x"]),
+                       "the dragged slider to change level 1")
+    expect(after > before, f"dragging the slider down gave {after}, below {before}")
+    apply_and_wait(app)
+    mode = app.device("8948")["levels"][0]
+    expect(mode["offMask"] & 0x20, f"the mouse did not get level 6 switched off: {mode}")
+
+
+# ---------------------------------------------------------------------------------------
 # The macro editor
 
 
@@ -279,4 +340,8 @@ SCENARIOS = [
              macro_with_space_in_name),
     Scenario("macro_bound_elsewhere_stays", "a macro another profile's key plays cannot be "
              "deleted", macro_bound_in_another_profile_stays),
+    Scenario("mouse_button_menu", "a mouse button takes a function from its menu and the "
+             "apply sends it", mouse_button_from_its_menu),
+    Scenario("resolution_level_and_slider", "a level switched off and a slider dragged reach "
+             "the store and the mouse", resolution_level_off_and_slider),
 ]
