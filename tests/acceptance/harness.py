@@ -232,8 +232,22 @@ class Program:
         for d in (self.home, self.data, self.runtime):
             os.makedirs(d, mode=0o700)
         os.makedirs(os.path.join(self.home, "Desktop"))
+        # The user's folder of this installation: the data folder, and within it the
+        # installation's appdir when its cfg.ini names one.
+        self.user = self.data
+        try:
+            with open(os.path.join(self.bin_dir, "cfg.ini"), encoding="utf-8",
+                      errors="replace") as f:
+                for line in f:
+                    key, _, value = line.partition("=")
+                    if key.strip().lower() == "appdir" and value.strip():
+                        self.user = os.path.join(self.data, value.strip())
+                        break
+        except OSError:
+            pass
         if lang_ini is not None:
-            with open(os.path.join(self.data, "lang.ini"), "w") as f:
+            os.makedirs(self.user, exist_ok=True)
+            with open(os.path.join(self.user, "lang.ini"), "w") as f:
                 f.write(lang_ini)
         self.proc = None
         self.window = None

@@ -319,7 +319,7 @@ def language_change_keeps_every_control(app):
     after = controls_of_the_window(app)
     gone = [k for k in before if after[k].differs(before[k]) > 0.02]
     expect(not gone, f"after Deutsch, English these parts of the window changed or went: {gone}")
-    with open(f"{app.data}/VelkinDemo/lang.ini") as f:
+    with open(f"{app.user}/lang.ini") as f:
         expect("LangIndex=0" in f.read(), "the language choice was not kept in lang.ini")
 
 
