@@ -6,6 +6,7 @@ device could see.
 """
 
 import dataclasses
+import os
 import time
 from typing import Callable, Optional, Sequence
 
@@ -97,6 +98,55 @@ def profile_with_space_in_name(app):
     names = wait_until(lambda: [n for n in profile_names(app) if n.startswith("My")],
                        "the new profile in the store")
     expect(names == ["My Game"], f"the name typed as 'My Game' was stored as {names}")
+
+
+PROFILE_MENU_EXPORT, PROFILE_MENU_IMPORT, PROFILE_MENU_RENAME = 0, 1, 4
+
+
+def file_dialog_path(app, path, what):
+    """Types a path into the file dialog that opens and confirms it."""
+    wait_until(lambda: [v for v in app.other_windows().values() if v[3] > 200], what)
+    time.sleep(0.5)
+    app.key("ctrl+a")
+    app.type(path)
+    app.key("Return")
+    app.wait_no_dialog(f"{what} to close")
+
+
+def profile_made_renamed_exported_deleted_imported(app):
+    new_profile_dialog(app)
+    app.type("Road Trip")
+    app.key("Return")
+    app.wait_no_dialog("the new-profile box to close")
+    wait_until(lambda: "Road Trip" in profile_names(app), "the new profile in the store")
+
+    app.click(*AT["profile_menu"])
+    menu_entry(app, PROFILE_MENU_RENAME)
+    app.wait_dialog("the rename box")
+    app.type("Team Play")
+    app.key("Return")
+    app.wait_no_dialog("the rename box to close")
+    names = wait_until(lambda: (lambda n: n if "Team Play" in n else None)(profile_names(app)),
+                       "the renamed profile in the store")
+    expect("Road Trip" not in names, f"the old name stayed: {names}")
+
+    path = f"{app.root}/Team Play.bkm"
+    app.click(*AT["profile_menu"])
+    menu_entry(app, PROFILE_MENU_EXPORT)
+    file_dialog_path(app, path, "the export's file dialog")
+    size = wait_until(lambda: os.path.exists(path) and os.path.getsize(path), "the exported file")
+    expect(size == 85856, f"the exported profile has {size} bytes, not 85856")
+
+    app.click(*AT["profile_delete"])
+    app.wait_dialog("the question whether to delete")
+    app.key("Return")
+    app.wait_no_dialog("the question to close")
+    wait_until(lambda: "Team Play" not in profile_names(app), "the profile to be deleted")
+
+    app.click(*AT["profile_menu"])
+    menu_entry(app, PROFILE_MENU_IMPORT)
+    file_dialog_path(app, path, "the import's file dialog")
+    wait_until(lambda: "Team Play" in profile_names(app), "the imported profile in the store")
 
 
 # ---------------------------------------------------------------------------------------
@@ -344,4 +394,6 @@ SCENARIOS = [
              "apply sends it", mouse_button_from_its_menu),
     Scenario("resolution_level_and_slider", "a level switched off and a slider dragged reach "
              "the store and the mouse", resolution_level_off_and_slider),
+    Scenario("profile_lifecycle", "a profile made, renamed, exported, deleted and imported "
+             "through the window", profile_made_renamed_exported_deleted_imported),
 ]
