@@ -210,6 +210,34 @@ def resolution_level_off_and_slider(app):
     expect(mode["offMask"] & 0x20, f"the mouse did not get level 6 switched off: {mode}")
 
 
+PAD_EFFECT_LIST = (837, 101)
+PAD_RAINBOW_RING = 6
+PAD_PICTURE = (370, 150, 342, 160)
+
+
+def greenish(r, g, b):
+    return g > 120 and g > r + 40 and g > b + 40
+
+
+def pad_lighting_from_its_panel(app):
+    app.click(*AT["dev_pad"])
+    time.sleep(0.5)
+    before = app.velkinctl_json("pad", "show")["effect"]
+    expect(app.shot(PAD_PICTURE).count(lambda r, g, b: greenish(r, g, b)) < 50,
+           "the pad picture shows green before a rainbow was chosen")
+    general_before = app.device("pad")["general"]
+    app.click(*PAD_EFFECT_LIST)
+    menu_entry(app, PAD_RAINBOW_RING)
+    effect = wait_until(lambda: (lambda e: e if e["effect"] != before["effect"] else None)(
+        app.velkinctl_json("pad", "show")["effect"]), "the pad's new effect in the store")
+    expect(effect["name"] == "Rainbow ring", f"the pad's effect is {effect['name']}")
+    app.move(*NEUTRAL)
+    wait_until(lambda: app.shot(PAD_PICTURE).count(lambda r, g, b: greenish(r, g, b)) > 200,
+               "the pad picture to play the rainbow")
+    apply_and_wait(app, "pad")
+    expect(app.device("pad")["general"] != general_before, "the pad did not get the new effect")
+
+
 # ---------------------------------------------------------------------------------------
 # The macro editor
 
@@ -396,4 +424,6 @@ SCENARIOS = [
              "the store and the mouse", resolution_level_off_and_slider),
     Scenario("profile_lifecycle", "a profile made, renamed, exported, deleted and imported "
              "through the window", profile_made_renamed_exported_deleted_imported),
+    Scenario("pad_lighting", "the pad's effect chosen in its panel shows on its picture and "
+             "reaches the pad", pad_lighting_from_its_panel),
 ]
