@@ -279,6 +279,25 @@ def close_editor(app, at):
     app.wait_no_dialog("the editor to close")
 
 
+BULLET_NEW = (62, 374)  # the bullet editor's + under its list
+BULLET_BOX_OK = (324, 192)  # the new-bullet box's OK
+
+
+def bullet_made_with_its_box(app):
+    app.click(*AT["bullets"])
+    editor, (x, y, w, h, _) = app.wait_dialog("the bullet editor")
+    at = (x - app.origin[0], y - app.origin[1])
+    time.sleep(0.3)
+    app.click(at[0] + BULLET_NEW[0], at[1] + BULLET_NEW[1])
+    box, (bx, by, _, _, _) = wait_new_box(app, {editor}, "the new-bullet box")
+    app.type("Long Burst")
+    app.click(bx - app.origin[0] + BULLET_BOX_OK[0], by - app.origin[1] + BULLET_BOX_OK[1])
+    wait_until(lambda: box not in app.other_windows(), "the new-bullet box to close")
+    close_editor(app, at)
+    path = os.path.join(app.user, "BMac", "Long Burst.mcb")
+    wait_until(lambda: os.path.isfile(path), f"the bullet's file {path}")
+
+
 def macro_names(app):
     return [m.get("szName") for m in app.velkinctl_json("macros", "list")]
 
@@ -426,4 +445,6 @@ SCENARIOS = [
              "through the window", profile_made_renamed_exported_deleted_imported),
     Scenario("pad_lighting", "the pad's effect chosen in its panel shows on its picture and "
              "reaches the pad", pad_lighting_from_its_panel),
+    Scenario("bullet_made", "a bullet made in the bullet editor's box is saved with its name",
+             bullet_made_with_its_box),
 ]
