@@ -297,7 +297,13 @@ TEST_F(ProfileFileTest, ExportFailureIsReported) {
     m_prog.Write("file", "x");
     EXPECT_FALSE(
         ExportProfile(store, m_var, m_macros, m_bullets, m_prog.Path() + "file/x.bkm", m_ui));
-    EXPECT_EQ(m_ui.m_vMessages, std::vector<std::string>{"Create profile failed."});
+    // The message names the file and the system's reason.
+    ASSERT_EQ(m_ui.m_vMessages.size(), 1u);
+    EXPECT_EQ(m_ui.m_vMessages[0].rfind("Create profile failed: " + m_prog.Path() + "file/x.bkm (", 0),
+              0u)
+        << m_ui.m_vMessages[0];
+    EXPECT_NE(m_ui.m_vMessages[0].find("Not a directory"), std::string::npos)
+        << m_ui.m_vMessages[0];
 }
 
 } // namespace
