@@ -276,7 +276,7 @@ bool CVelkinDlg::event(QEvent* pEvent) {
         return true;
     }
     if (pEvent->type() == QEvent::KeyPress || pEvent->type() == QEvent::KeyRelease)
-        if (FilterKey(static_cast<QKeyEvent*>(pEvent)))
+        if (FilterKey(this, static_cast<QKeyEvent*>(pEvent)))
             return true;
     return QWidget::event(pEvent);
 }

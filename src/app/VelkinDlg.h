@@ -248,7 +248,7 @@ private:
     void OnTrayNotify(intptr_t lParam);
     void OnKbKeyClicked(uintptr_t wParam, intptr_t lParam);
     void OnDevListClick(uintptr_t wParam, intptr_t lParam);
-    bool FilterKey(QKeyEvent* pEvent);
+    bool FilterKey(QObject* pWatched, QKeyEvent* pEvent);
     // Buttons.
     void OnCloseButton();
     void OnOptions();

@@ -348,6 +348,12 @@ void CVelkinDlg::RetextAll() {
     for (int i = 0; i < 2; ++i)
         if (CPngBtn* p = Button(ID_VIEW0 + i))
             p->SetCaption(Txt("tc_adv_str2") + (i == 0 ? " 1" : " 2"));
+    // The link-style buttons carry their text in the drawn row (the home page only when it
+    // has no picture rectangle of its own).
+    if (CPngBtn* p = Button(ID_OPTIONS))
+        p->SetCaption(Txt("tc_ms16"), 1);
+    if (CPngBtn* p = Button(ID_HOME); p && IsEmptyRect(gVar.rcHomePageBtn))
+        p->SetCaption(Txt("tc_web"), 1);
     SetDevStatus(Txt(m_state.Connected(FAMILY_MOUSE) ? "tc_msg14" : "tc_msg13"),
                  !m_state.Connected(FAMILY_MOUSE));
     UpdateModeButtons();
@@ -372,15 +378,29 @@ void CVelkinDlg::ReloadSkin() {
     // Controls are made anew from the new images; the open tab and family stay.
     const int nOpen = m_nOpenTab, nFamily = m_nFamily;
     const std::string strSel = m_pSelector ? m_pSelector->Caption() : std::string();
+    // The options dialog that asked for the new skin runs from the options button's click,
+    // so the old buttons go once control is back in the event loop, hidden until then.
     for (auto& p : m_aButtons)
-        delete p.data();
+        if (p) {
+            p->hide();
+            p->disconnect(this);
+            p->deleteLater();
+            p = nullptr;
+        }
     m_pSelector = nullptr;
     m_imgBkg = img;
     setFixedSize(m_imgBkg.size());
     FinishWindowShape(StartWindowShape());
     CreateButtons();
+    // Buttons made after the window was shown stay hidden until shown; the family switch
+    // below hides again those the shown family does not use.
+    for (auto& p : m_aButtons)
+        if (p)
+            p->show();
     if (m_pSelector)
         m_pSelector->SetCaption(strSel);
+    SetDevStatus(Txt(m_state.Connected(FAMILY_MOUSE) ? "tc_msg14" : "tc_msg13"),
+                 !m_state.Connected(FAMILY_MOUSE));
     if (m_pDevList)
         m_pDevList->Create(m_geo.rcDevList, &m_imgBkg, m_geo.rcDevList, "", "", nullptr);
     if (m_pPanels)

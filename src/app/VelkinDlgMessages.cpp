@@ -120,12 +120,12 @@ bool CVelkinDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {
     if (pEvent->type() == QEvent::KeyPress || pEvent->type() == QEvent::KeyRelease) {
         auto* pWidget = qobject_cast<QWidget*>(pWatched);
         if (pWidget && pWidget->window() == this && pWidget != this)
-            return FilterKey(static_cast<QKeyEvent*>(pEvent));
+            return FilterKey(pWatched, static_cast<QKeyEvent*>(pEvent));
     }
     return QWidget::eventFilter(pWatched, pEvent);
 }
 
-bool CVelkinDlg::FilterKey(QKeyEvent* pEvent) {
+bool CVelkinDlg::FilterKey(QObject* pWatched, QKeyEvent* pEvent) {
     const bool bDown = pEvent->type() == QEvent::KeyPress;
     if (KeyboardPicture() && KeyboardPicture()->IsCapturing()) {
         if (bDown)
@@ -136,7 +136,7 @@ bool CVelkinDlg::FilterKey(QKeyEvent* pEvent) {
         KeyboardPicture()->OnPreviewKey(QtKeyToVk(*pEvent));
         return true;
     }
-    return IsSwallowedKey(pEvent->key());
+    return IsSwallowedKeyFor(pWatched, pEvent->key());
 }
 
 void CVelkinDlg::ReloadKeyPanel() {

@@ -143,7 +143,8 @@ void CVelkinDlg::OnExit(bool bAsk) {
     }
     DialogRegistry::CloseAll("VelkinMacroTopWindow");
     DialogRegistry::CloseAll("VelkinMsgTopWindow");
-    EndDialog(1);
+    // A normal end: scripts, autostart and session managers read the program's status.
+    EndDialog(0);
 }
 
 void CVelkinDlg::OnQueryEndSession() {

@@ -192,9 +192,19 @@ void RunDevices(CCliContext& ctx) {
                         {"noAccess", jDenied},
                         {"messages", ctx.MessagesJson()}};
     PrintJson(j);
-    if (!vDenied.empty())
-        std::fprintf(CliErr(), "velkinctl: %s", HidAccessAdvice(vDenied).c_str());
     ReleaseDevices();
+    // A device description that keeps a family from being looked for (an id that is no USB
+    // id) is told on standard error too, as check tells it: the JSON alone reads like a
+    // device that is simply not attached.
+    for (const auto& e : ctx.msgSink.m_vEntries)
+        if (e.strTitle == "Error")
+            std::fprintf(CliErr(), "velkinctl: %s\n", e.strText.c_str());
+    if (!vDenied.empty()) {
+        // A configured device is there but out of reach: a script reading the status must
+        // not take that for "nothing attached" or for success.
+        std::fprintf(CliErr(), "velkinctl: %s", HidAccessAdvice(vDenied).c_str());
+        throw CCliExit{1};
+    }
 }
 
 } // namespace

@@ -55,6 +55,14 @@ KeyboardKeys::CPickerState ChoiceOf(const CSession& s) {
                                        : "";
     if (strFun.empty())
         CliFail("give FUNCTION (" + FunctionNames() + ", or a function word)", kUsage);
+    // A raw word stands for its name wherever the name is taken: the combination's and the
+    // macro's words then take --combo and --macro as their names do.
+    if (uint32_t dwWord = 0; ParseFunctionWord(strFun, dwWord)) {
+        if (dwWord == FUN_KB_COMBO)
+            strFun = "combo";
+        else if (dwWord == FUN_KB_MACRO)
+            strFun = "macro";
+    }
     if (o.bDefault && strFun != "default")
         CliFail("--default restores the key's default and takes no other FUNCTION", kUsage);
     if (!o.strCombo.empty() && strFun != "combo")
@@ -151,7 +159,7 @@ void RegisterKeyboardKeyCommands(CLI::App& app, CCliContext& ctx) {
     pKey->add_option("--combo", o.strCombo,
                      "combo: the keys, e.g. ctrl+shift+a, rctrl+f5, alt+0x2c, or MOD,KEY[,KEY2]");
     pKey->add_flag("--default", o.bDefault, "give the key back its factory function");
-    AddMouseRunOptions(pKey, o.run, false, true);
+    AddMouseRunOptions(pKey, o.run, false, true, "keyboard");
     pKey->footer("velkinctl keyboard show lists every key's functions under \"keys\".");
     pKey->callback([&ctx] { RunKeyboardKey(ctx); });
 }

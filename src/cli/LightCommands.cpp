@@ -325,7 +325,7 @@ void RegisterLightCommands(CLI::App& app, CCliContext& ctx) {
     pKbLight->add_option("--colours", o.strColours,
                          "the main colour, then up to six further ones: RRGGBB,...");
     pKbLight->add_option("--group", o.strGroup, "colour group number or name to choose");
-    AddMouseRunOptions(pKbLight, o.run, false, true);
+    AddMouseRunOptions(pKbLight, o.run, false, true, "keyboard");
     pKbLight->callback([&ctx] { RunKeyboardLight(ctx); });
 
     CLI::App* pKbColour = pKb->add_subcommand(
@@ -335,7 +335,7 @@ void RegisterLightCommands(CLI::App& app, CCliContext& ctx) {
                           "RRGGBB or off");
     pKbColour->add_option("--fill", o.strFill, "give every key this colour RRGGBB (or off)");
     pKbColour->add_option("--group", o.strGroup, "colour group number or name to paint");
-    AddMouseRunOptions(pKbColour, o.run, false, true);
+    AddMouseRunOptions(pKbColour, o.run, false, true, "keyboard");
     pKbColour->callback([&ctx] { RunKeyboardColour(ctx); });
 
     CLI::App* pPad = app.add_subcommand("pad", "the pad's lighting in a profile");
@@ -349,6 +349,6 @@ void RegisterLightCommands(CLI::App& app, CCliContext& ctx) {
     pPadLight->add_option("--direction", o.strDirection, "1 or 2");
     pPadLight->add_option("--colours", o.strColours,
                           "up to seven colours RRGGBB,...; exactly these are selected");
-    AddMouseRunOptions(pPadLight, o.run, false, true);
+    AddMouseRunOptions(pPadLight, o.run, false, true, "pad");
     pPadLight->callback([&ctx] { RunPadLight(ctx); });
 }

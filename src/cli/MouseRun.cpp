@@ -101,7 +101,8 @@ void FinishMouseEdit(CCliContext& ctx, CMouseRun& run, CProfileScope& scope,
         ApplyEdit(ctx, run, scope, nFlag);
 }
 
-void AddMouseRunOptions(CLI::App* pCmd, CMouseRunOptions& opt, bool bMode, bool bApply) {
+void AddMouseRunOptions(CLI::App* pCmd, CMouseRunOptions& opt, bool bMode, bool bApply,
+                        const char* pszDevice) {
     pCmd->add_option("--profile", opt.strProfile,
                      "profile id or name (default: the current one, which stays current)");
     if (bMode)
@@ -111,5 +112,6 @@ void AddMouseRunOptions(CLI::App* pCmd, CMouseRunOptions& opt, bool bMode, bool 
             ->check(CLI::Range(1, 3));
     if (bApply)
         pCmd->add_flag("--apply", opt.bApply,
-                       "also write the change to the mouse as ApplyNow does, and wait for it");
+                       std::string("also write the change to the ") + pszDevice +
+                           " as ApplyNow does, and wait for it");
 }

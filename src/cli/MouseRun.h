@@ -61,6 +61,7 @@ void FinishMouseEdit(CCliContext& ctx, CMouseRun& run, CProfileScope& scope,
                      const CMouseRunOptions& opt, int nFlag);
 
 // Adds --profile, and --mode and --apply where the command takes them.
-void AddMouseRunOptions(CLI::App* pCmd, CMouseRunOptions& opt, bool bMode, bool bApply);
+void AddMouseRunOptions(CLI::App* pCmd, CMouseRunOptions& opt, bool bMode, bool bApply,
+                        const char* pszDevice = "mouse");
 
 std::string MouseHex(int n);

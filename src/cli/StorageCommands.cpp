@@ -216,7 +216,8 @@ void RegisterMacroCommands(CLI::App& app, CCliContext& ctx) {
         const StMacro* p = FindMacro(s_strArg, bBullet);
         if (!p)
             Fail("no macro with id " + s_strArg);
-        if (!save_macro_to_file_mcb(s_strFile, *p, false))
+        std::string strWhy;
+        if (!WriteMacroExport(s_strFile, *p, strWhy))
             FailFileOp("write", s_strFile, errno);
     });
 

@@ -231,8 +231,10 @@ int EditMode(const Profile& pro, int nMode) {
 }
 
 int CurrentKeySet(const Profile& pro, int nMode) {
+    // Every set the record holds: the apply sends Keys[nKeySet], so an edit must land there
+    // too, also for sets 3 and 4 that a profile from another installation may select.
     const int nSet = pro.Ms.Mode[EditMode(pro, nMode)].nKeySet;
-    return nSet >= 0 && nSet <= 2 ? nSet : 0;
+    return nSet >= 0 && nSet < MS_KEY_SETS ? nSet : 0;
 }
 
 int KeyCount(const CGlobalVar& var) {
@@ -271,7 +273,7 @@ bool KeySetStored(const CGlobalVar& var) {
 
 bool ModeTwoHasGunKeys(const Profile& pro) {
     const MsMode& mode = pro.Ms.Mode[1];
-    const int nSet = mode.nKeySet >= 0 && mode.nKeySet <= 2 ? mode.nKeySet : 0;
+    const int nSet = mode.nKeySet >= 0 && mode.nKeySet < MS_KEY_SETS ? mode.nKeySet : 0;
     for (const KeyAssign& k : mode.Keys[nSet])
         if (k.Main.dwFun == FUN_GUN_KEY)
             return true;

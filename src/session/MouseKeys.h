@@ -104,8 +104,8 @@ namespace MouseKeys {
 // The mode an edit works on: nMode when it is 0..2, else the profile's current mode (0 when
 // that is out of range too).
 int EditMode(const Profile& pro, int nMode = -1);
-// The key set whose buttons are edited and shown: Ms.Mode[m].nKeySet of the mode (0 outside
-// 0..2).
+// The key set whose buttons are edited and shown: Ms.Mode[m].nKeySet of the mode, every set
+// the record holds (0 outside 0..MS_KEY_SETS - 1), the set the apply sends.
 int CurrentKeySet(const Profile& pro, int nMode = -1);
 // The mouse's buttons (the description's key count; 7 without a mouse description).
 int KeyCount(const CGlobalVar& var);

@@ -344,7 +344,13 @@ public:
     // the mouse), the keyboard's keys and gesture keys when a keyboard is, the key alone and
     // with Fn. False without a current profile.
     bool MacroBound(uint32_t dwId, bool bBullet) const;
-    // The delete check: a macro, or every macro of a folder, that no key binds (tc_macro_msg18).
+    // The same question for one profile.
+    bool ProfileBindsMacro(const Profile& pro, uint32_t dwId, bool bBullet) const;
+    // The first profile other than the current one with a key that plays the macro; null
+    // when none.
+    const Profile* OtherProfileBinding(uint32_t dwId, bool bBullet) const;
+    // The delete check: a macro, or every macro of a folder, that no key binds: of the
+    // current profile (tc_macro_msg18), or of any other profile (the message names it).
     bool MacroItemDeletable(const CMacroLibrary& lib, const CMacroTreeItem* pItem,
                             ISessionUi& ui) const;
     // Whether the library's store takes one more macro; tells the user when it does not

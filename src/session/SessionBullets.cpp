@@ -37,10 +37,10 @@ bool CSession::ExportBulletFile(CMacroLibrary& lib, const CMacroTreeItem* pItem,
     rec.dwDirty = 0;
     if (bMarked)
         rec.byKind = MACRO_KIND_CONVERTED;
-    if (!save_macro_to_file_mcb(strFile, rec, false)) {
-        const int nErr = errno;
-        LogPrint("ExportBullet: write file err=0x%x", static_cast<unsigned>(nErr));
-        ui.Message("cannot write " + strFile + ": " + FileLookup::ErrorText(nErr));
+    std::string strWhy;
+    if (!WriteMacroExport(strFile, rec, strWhy)) {
+        LogPrint("ExportBullet: write file err=0x%x", static_cast<unsigned>(errno));
+        ui.Message("cannot write " + strFile + ": " + strWhy);
         return false;
     }
     return true;

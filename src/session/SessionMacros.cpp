@@ -15,6 +15,7 @@
 #include "storage/MacroFile.h"
 #include "storage/MacroFolders.h"
 #include "storage/ProfileId.h"
+#include "storage/WideField.h"
 
 namespace {
 
@@ -159,27 +160,36 @@ StMacro* CSession::MacroOf(const CMacroLibrary& lib, const CMacroTreeItem* pItem
     return StoreOf(lib).FindByItemValue(pItem->dwValue);
 }
 
-bool CSession::MacroBound(uint32_t dwId, bool bBullet) const {
-    const Profile* pro = Current();
-    if (!pro)
-        return false;
+bool CSession::ProfileBindsMacro(const Profile& pro, uint32_t dwId, bool bBullet) const {
     dwId &= MACRO_ID_MASK;
     const uint32_t dwClass = bBullet ? kClassBullet : kClassMacro;
     if (var.MsFw != 0 || bBullet)
-        for (const MsMode& mode : pro->Ms.Mode)
+        for (const MsMode& mode : pro.Ms.Mode)
             for (const auto& set : mode.Keys)
                 for (const KeyAssign& key : set)
                     if (KeyBinds(key, dwClass, dwId))
                         return true;
     if (var.KbFw != 0 && !bBullet) {
-        for (const KeyAssign& key : pro->Kb.KbKeys)
+        for (const KeyAssign& key : pro.Kb.KbKeys)
             if (KeyBinds(key, dwClass, dwId))
                 return true;
-        for (const KeyAssign& key : pro->Kb.Gest)
+        for (const KeyAssign& key : pro.Kb.Gest)
             if (KeyBinds(key, dwClass, dwId))
                 return true;
     }
     return false;
+}
+
+bool CSession::MacroBound(uint32_t dwId, bool bBullet) const {
+    const Profile* pro = Current();
+    return pro && ProfileBindsMacro(*pro, dwId, bBullet);
+}
+
+const Profile* CSession::OtherProfileBinding(uint32_t dwId, bool bBullet) const {
+    for (const Profile& p : proList.List())
+        if (&p != Current() && ProfileBindsMacro(p, dwId, bBullet))
+            return &p;
+    return nullptr;
 }
 
 bool CSession::WriteMacroItem(CMacroLibrary& lib, CMacroTreeItem* pItem, ISessionUi& ui) {
@@ -322,6 +332,16 @@ bool CSession::MacroItemDeletable(const CMacroLibrary& lib, const CMacroTreeItem
         if (MacroBound(p->dwValue, lib.bBullet)) {
             ui.Message(
                 TextOr("tc_macro_msg18", "This macro is assigned to a key and cannot be deleted."));
+            return false;
+        }
+    // A profile that is not the current one still plays its keys' macros once it is
+    // selected: deleting one would leave that key blank and its next apply broken.
+    for (const CMacroTreeItem* p : CMacroLibrary::MacrosOf(pItem))
+        if (const Profile* pOther = OtherProfileBinding(p->dwValue, lib.bBullet)) {
+            ui.Message(std::string(lib.bBullet ? "This bullet" : "This macro") +
+                       " is assigned to a key of the profile \"" +
+                       GetWideField(pOther->szName, PROFILE_NAME_LEN) +
+                       "\" and cannot be deleted.");
             return false;
         }
     return true;

@@ -56,10 +56,9 @@ bool ExportKeyCfg(const CProList& store, const CMacroStore& macros, const CMacro
     if (!pCur)
         return false;
     std::vector<uint8_t> vBuf = BuildKeyCfgFile(*pCur, macros, bullets);
-    errno = 0;
-    if (!MyCreateFile(strPath, vBuf.data(), vBuf.size())) {
-        ui.Message("Create keycfg failed. (cannot write " + strPath + ": " +
-                   FileLookup::ErrorText(errno) + ")");
+    std::string strWhy;
+    if (!WriteExportFile(strPath, vBuf.data(), vBuf.size(), strWhy)) {
+        ui.Message("Create keycfg failed. (cannot write " + strPath + ": " + strWhy + ")");
         return false;
     }
     return true;

@@ -161,6 +161,26 @@ bool MyCreateFile(const std::string& strPath, const void* pData, size_t nLen) {
     return false;
 }
 
+bool WriteExportFile(const std::string& strPath, const void* pData, size_t nLen,
+                     std::string& strWhy) {
+    errno = 0;
+    if (FileLookup::WriteAtomic(strPath, pData, nLen))
+        return true;
+    const int nErr = errno;
+    strWhy = FileLookup::ErrorText(nErr != 0 ? nErr : EIO);
+    LogPrint("WriteExportFile: %s, error=0x%x", strPath.c_str(), static_cast<unsigned>(nErr));
+    errno = nErr;
+    return false;
+}
+
+bool WriteMacroExport(const std::string& strPath, const StMacro& rec, std::string& strWhy) {
+    StMacro copy = rec;
+    copy.dwDirty &= ~MACRO_DIRTY_BITS;
+    uint8_t buf[MACRO_FILE_SIZE];
+    EncodeMacroBytes(copy, buf);
+    return WriteExportFile(strPath, buf, sizeof(buf), strWhy);
+}
+
 bool save_macro_to_file_mcb(const std::string& strPath, const StMacro& rec, bool bBullet) {
     StMacro copy = rec;
     copy.dwDirty &= ~MACRO_DIRTY_BITS;

@@ -41,12 +41,19 @@ bool MakeSureFolderExist(const std::string& strPath);
 // Writes a whole file atomically; when its folder is missing, the folder chain is made and
 // the write tried once more. Failures are logged.
 bool MyCreateFile(const std::string& strPath, const void* pData, size_t nLen);
+// A file the user named for an export: written only where it was named. Unlike the program's
+// own folders, no missing folder is made (a mistyped path would silently make a tree of
+// them); false with strWhy the system's reason.
+bool WriteExportFile(const std::string& strPath, const void* pData, size_t nLen,
+                     std::string& strWhy);
 // Without convert: copies the file, never over an existing target. With convert: reads the
 // macro, decodes it and writes it as a bullet macro.
 bool MyCopyFile(const std::string& strNew, const std::string& strExisting, bool bConvert);
 // Writes the record enciphered, with its dirty bits cleared in the written copy and, with
 // bBullet, marked as a converted bullet macro. The caller's record is not changed.
 bool save_macro_to_file_mcb(const std::string& strPath, const StMacro& rec, bool bBullet);
+// The same form for a file the user named (WriteExportFile's rules).
+bool WriteMacroExport(const std::string& strPath, const StMacro& rec, std::string& strWhy);
 
 // A name the user typed: refused ("Invalid name.") when it holds / \ ? + = - * & % ! # or a
 // control character; everything from the last '.' on is cut off; a name that is then empty

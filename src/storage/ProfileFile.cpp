@@ -78,10 +78,9 @@ bool ExportProfile(const CProList& store, const CGlobalVar& var, const CMacroSto
     if (!pCur)
         return false;
     std::vector<uint8_t> vBuf = BuildProfileFile(*pCur, var.MsFw != 0, macros, bullets);
-    errno = 0;
-    if (!MyCreateFile(strPath, vBuf.data(), vBuf.size())) {
-        ui.Message("Create profile failed. (cannot write " + strPath + ": " +
-                   FileLookup::ErrorText(errno) + ")");
+    std::string strWhy;
+    if (!WriteExportFile(strPath, vBuf.data(), vBuf.size(), strWhy)) {
+        ui.Message("Create profile failed. (cannot write " + strPath + ": " + strWhy + ")");
         return false;
     }
     return true;

@@ -21,6 +21,7 @@
 #include "widgets/QtKeyToVk.h"
 #include "widgets/SkinImage.h"
 #include "widgets/SkinWidgetFactory.h"
+#include "widgets/SwallowedKeys.h"
 #include "widgets/UiFont.h"
 
 namespace {
@@ -331,6 +332,10 @@ bool CMsgDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {
     const QEvent::Type t = pEvent->type();
     if (t == QEvent::KeyPress || t == QEvent::KeyRelease) {
         auto* pKey = static_cast<QKeyEvent*>(pEvent);
+        // The name field takes the space typed into it; everywhere else in the box Space
+        // stays swallowed, as Esc and F1 are.
+        if (m_nMode == MODE_TEXT && pWatched == m_pEdit && !IsSwallowedKeyFor(pWatched, pKey->key()))
+            return QDialog::eventFilter(pWatched, pEvent);
         if (HandleKey(QtKeyToVk(*pKey), t == QEvent::KeyRelease, pKey->isAutoRepeat()))
             return true;
     } else if (t == QEvent::ShortcutOverride && m_nMode == MODE_KEY) {

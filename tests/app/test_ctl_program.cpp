@@ -122,4 +122,54 @@ TEST_F(CtlProgramTest, CommandsReachTheRunningProgramAndTheFilesOnceItHasEnded) 
     EXPECT_EQ(nlohmann::json::parse(rShowAfter.strOut)["buttons"][3]["dwFun"], "0x01000015");
 }
 
+// The running program's simulated devices answer sim-control state with every table they
+// hold, in the form velkinctl --simulate sim-state prints: the same devices with the same
+// fields, so a device can be compared with a profile either way.
+TEST_F(CtlProgramTest, SimControlStateHasTheTablesOfSimState) {
+    m_proc.setProcessEnvironment(m_env);
+    m_proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_proc.start(QString::fromStdString(m_prog.Path() + "velkin"), {"--simulate"});
+    ASSERT_TRUE(m_proc.waitForStarted(5000));
+    ASSERT_TRUE(WaitForSocket(20000)) << "the program never listened";
+    ASSERT_EQ(Velkinctl("apply").nStatus, 0);
+
+    const CRunResult rRunning = Velkinctl("sim-control state");
+    ASSERT_EQ(rRunning.nStatus, 0) << rRunning.strErr;
+    ASSERT_EQ(rRunning.strOut.rfind("ok ", 0), 0u) << rRunning.strOut;
+    const auto jRunning = nlohmann::json::parse(rRunning.strOut.substr(3));
+    CTempDir other;
+    const CRunResult rOwn = RunVelkinctl("--program-dir " + m_prog.Path() + " --data-dir " +
+                                         other.Path() + " --simulate sim-state");
+    ASSERT_EQ(rOwn.nStatus, 0) << rOwn.strErr;
+    const auto jOwn = nlohmann::json::parse(rOwn.strOut);
+
+    ASSERT_EQ(jRunning["devices"].size(), jOwn["devices"].size());
+    for (size_t i = 0; i < jOwn["devices"].size(); ++i) {
+        const auto& a = jRunning["devices"][i];
+        const auto& b = jOwn["devices"][i];
+        SCOPED_TRACE(b["name"].get<std::string>());
+        EXPECT_EQ(a["name"], b["name"]);
+        for (const auto& [strKey, value] : b.items())
+            EXPECT_TRUE(a.contains(strKey)) << strKey << " is missing";
+        for (const auto& [strKey, value] : a.items())
+            EXPECT_TRUE(b.contains(strKey)) << strKey << " is extra";
+    }
+    // The tables an apply writes, with what the apply wrote.
+    for (const auto& d : jRunning["devices"]) {
+        if (d["family"] == "8948") {
+            EXPECT_EQ(d["modes"].size(), 3u);
+            EXPECT_EQ(d["modes"][0]["matrix"].size(), 20u);
+            EXPECT_NE(d["modes"][0]["matrix"][0], "0x00000000") << "the apply wrote no matrix";
+            EXPECT_TRUE(d.contains("macros"));
+            EXPECT_EQ(d["levels"].size(), 3u);
+        } else if (d["family"] == "816") {
+            for (const char* psz : {"cfg", "matrix", "macros", "led", "colorTable"})
+                EXPECT_TRUE(d.contains(psz)) << psz;
+        } else if (d["family"] == "pad") {
+            EXPECT_TRUE(d.contains("general"));
+        }
+    }
+}
+
 } // namespace
+

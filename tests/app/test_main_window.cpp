@@ -552,7 +552,7 @@ TEST_F(CMainWindowTest, ExitSavesTheStoreAndCloseLogsTheOrder) {
         bBoxClosed = true;
     });
     const int nEnd = m_pDlg->DoModal();
-    EXPECT_EQ(nEnd, 1);
+    EXPECT_EQ(nEnd, 0) << "the tray's exit is a normal end, not a failure";
     EXPECT_TRUE(bBoxClosed);
     EXPECT_TRUE(m_pDlg->IsEnded());
     EXPECT_TRUE(std::filesystem::exists(strPro)) << "the store is saved at exit";

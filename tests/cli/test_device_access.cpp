@@ -49,7 +49,7 @@ TEST(CDeviceAccessTest, DevicesExplainsANodeThatRefusesToOpen) {
     std::fclose(pOut);
     std::fclose(pErr);
 
-    ASSERT_EQ(nStatus, 0) << strErr;
+    EXPECT_EQ(nStatus, 1) << "a device out of reach is no success: " << strErr;
     EXPECT_GT(sys.nOpens, 0);
     const nlohmann::json j = nlohmann::json::parse(strOut);
     EXPECT_EQ(j["backend"], "hidraw");

@@ -50,6 +50,34 @@ TEST_F(CDeviceCommandsTest, SimulatedInstallationIsFoundWithItsState) {
     EXPECT_EQ(Family(j, "pad")["FindDev"], 1);
 }
 
+// An id in the description that is no USB id keeps its family from being looked for: devices
+// says so on standard error, as check does, besides the JSON's messages.
+TEST_F(CDeviceCommandsTest, AnIdThatIsNoUsbIdIsToldOnStandardError) {
+    struct Case {
+        const char* pszOld;
+        const char* pszNew;
+        const char* pszTold;
+    } const kCases[] = {
+        {"[PAD]\nVID=0x258A", "[PAD]\nVID=-1", "[PAD] VID=-1 is not a USB id"},
+        {"PID=0x00A0", "PID=0x10000", "[PAD] PID=0x10000 is not a USB id"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.pszNew);
+        std::string strCfg = "[OPT]\nMsFw=0x12\nKbFw=20\nPadFw=40\n"
+                             "[MS]\nVID=0x258A\nPID=0x1011\nSensor=0x3360\nPSD=11,22,33,44\n"
+                             "[SENSOR_1]\nSensor=0x3360\n"
+                             "[KB]\nVID=0x258A\nPID=0x0090\n"
+                             "[PAD]\nVID=0x258A\nPID=0x00A0\nPSD=40,01\n";
+        strCfg.replace(strCfg.find(c.pszOld), std::string(c.pszOld).size(), c.pszNew);
+        m_prog.Write("cfg.ini", strCfg);
+        const CRunResult r = Run("--simulate devices");
+        EXPECT_NE(r.strErr.find(std::string("velkinctl: ") + c.pszTold), std::string::npos)
+            << r.strErr;
+        const nlohmann::json j = nlohmann::json::parse(r.strOut);
+        EXPECT_EQ(Family(j, "pad")["FindDev"], 0);
+    }
+}
+
 TEST_F(CDeviceCommandsTest, SimulationFileAndTrace) {
     std::string strSim =
         m_data.Write("sim.json", R"({"devices": [{"family": "8948", "code": [1, 2, 3, 4]}]})");

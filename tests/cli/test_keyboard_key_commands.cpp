@@ -110,6 +110,48 @@ TEST_F(KeyboardKeyCommandsTest, RefusalsSayWhyAndSaveNothing) {
     }
 }
 
+// FUNCTION may be a raw word wherever a name may: the combination's and the macro's words
+// take --combo and --macro as their names do and give the key the same function.
+TEST_F(KeyboardKeyCommandsTest, RawWordsTakeTheOptionsOfTheirNames) {
+    ASSERT_EQ(Run("macros new Raw").nStatus, 0);
+    struct Case {
+        const char* pszNamed;
+        const char* pszRaw;
+    } const kCases[] = {
+        {"keyboard key w combo --combo ctrl+c", "keyboard key w 0x02000000 --combo ctrl+c"},
+        {"keyboard key w macro --macro Raw", "keyboard key w 0x05000000 --macro Raw"},
+        {"keyboard key w mute", "keyboard key w 0x04000028"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.pszRaw);
+        const nlohmann::json jNamed = Json(c.pszNamed)["main"];
+        ASSERT_EQ(Run("keyboard key w default").nStatus, 0);
+        const CRunResult r = Run(c.pszRaw);
+        ASSERT_EQ(r.nStatus, 0) << r.strErr;
+        EXPECT_EQ(nlohmann::json::parse(r.strOut)["main"], jNamed);
+        ASSERT_EQ(Run("keyboard key w default").nStatus, 0);
+    }
+}
+
+// --apply says which device it writes to.
+TEST_F(KeyboardKeyCommandsTest, ApplyHelpNamesTheDevice) {
+    struct Case {
+        const char* pszArgs;
+        const char* pszDevice;
+    } const kCases[] = {
+        {"keyboard key --help", "to the keyboard"},
+        {"keyboard light --help", "to the keyboard"},
+        {"pad light --help", "to the pad"},
+        {"mouse key --help", "to the mouse"},
+    };
+    for (const Case& c : kCases) {
+        const CRunResult r = Run(c.pszArgs);
+        EXPECT_EQ(r.nStatus, 0) << c.pszArgs;
+        EXPECT_NE(r.strOut.find(std::string("write the change ") + c.pszDevice), std::string::npos)
+            << c.pszArgs << ": " << r.strOut;
+    }
+}
+
 TEST_F(KeyboardKeyCommandsTest, ApplyWritesTheKeyIntoTheSimulatedMatrix) {
     const std::string strState = m_data.Path() + "state.json";
     const std::string strSim = "--simulate --sim-state-out " + strState + " ";

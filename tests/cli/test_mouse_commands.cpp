@@ -3,12 +3,14 @@
 // key sets and modes, and --apply reaching the simulated mouse.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "storage/Profile.h"
 #include "support/RunVelkinctl.h"
 #include "support/TestDirs.h"
 
@@ -296,6 +298,44 @@ TEST_F(MouseCommandsTest, OtherFirmwareKeepsNoKeySet) {
     EXPECT_EQ(r.nStatus, 1);
     EXPECT_NE(r.strErr.find("keeps no key set in the profile"), std::string::npos) << r.strErr;
     EXPECT_TRUE(Store() == strBefore);
+}
+
+} // namespace
+
+namespace {
+
+// A profile from another installation may select key set 4 or 5 of a mode (the record holds
+// five): a button given a function goes into that set, the one the apply sends and show
+// prints, exactly as in the first set.
+TEST_F(MouseCommandsTest, EditsLandInTheKeySetTheApplySends) {
+    const std::string strState = m_data.Path() + "state.json";
+    const std::string strId =
+        nlohmann::json::parse(Ok("profiles new Source").strOut)["dwId"].get<std::string>();
+    const std::string strBkm = m_data.Path() + "Source.bkm";
+    Ok("profiles export " + strId + " " + strBkm);
+    const std::string strRecord = ReadFile(strBkm);
+    constexpr size_t kKeySetAt =
+        offsetof(Profile, Ms) + offsetof(MsSettings, Mode) + offsetof(MsMode, nKeySet);
+    ASSERT_GT(strRecord.size(), kKeySetAt + 4);
+    std::string strFirstSetCode;
+    for (int32_t nSet : {0, 3, 4}) {
+        SCOPED_TRACE(nSet);
+        std::string strPatched = strRecord;
+        std::memcpy(&strPatched[kKeySetAt], &nSet, sizeof nSet);
+        const std::string strName = "Set" + std::to_string(nSet);
+        const std::string strFile = m_data.Path() + strName + ".bkm";
+        std::ofstream(strFile, std::ios::binary) << strPatched;
+        Ok("profiles import --no " + strFile);
+        Ok("profiles select " + strName);
+        Ok("--simulate --sim-state-out " + strState + " mouse key 4 back --apply");
+        EXPECT_EQ(Button(4)["dwFun"], "0x01000015");
+        const nlohmann::json ms = Mouse(strState);
+        ASSERT_FALSE(ms.is_null());
+        const std::string strCode = ms["modes"][0]["matrix"][3].get<std::string>();
+        if (nSet == 0)
+            strFirstSetCode = strCode;
+        EXPECT_EQ(strCode, strFirstSetCode) << "the mouse did not get the assignment";
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "SessionFixture.h"
 #include "storage/MacroFile.h"
+#include "storage/WideField.h"
 
 namespace fs = std::filesystem;
 
@@ -146,17 +147,29 @@ TEST_F(SessionMacrosTest, AMacroBoundInTheCurrentProfileCannotBeDeleted) {
         EXPECT_TRUE(fs::exists(MacPath("F/Bound.mcf"))) << c.pszWhere;
         *c.pFun = saved;
     }
-    // Bound in another profile only: it goes, after the user said yes.
+    // Bound in another profile only: that profile would play a blank key once selected, so
+    // the macro and its folder stay, and the message names the profile.
     ASSERT_GE(S().proList.Count(), 2u);
     Profile* pOther = nullptr;
     for (Profile& p : S().proList.List())
         if (&p != pro)
             pOther = &p;
+    const KeyFun savedOther = pOther->Ms.Mode[0].Keys[0][1].Main;
     pOther->Ms.Mode[0].Keys[0][1].Main.dwFun = MakeFun(5, 0);
     pOther->Ms.Mode[0].Keys[0][1].Main.dwMacroId = dwId;
     m_ui.dqYes.push_back(false);
     EXPECT_FALSE(S().DeleteMacroItem(m_lib, pItem, m_ui));
     EXPECT_TRUE(fs::exists(MacPath("F/Bound.mcf")));
+    for (CMacroTreeItem* pTry : {pItem, pFolder}) {
+        m_ui.dqYes.push_back(true);
+        EXPECT_FALSE(S().DeleteMacroItem(m_lib, pTry, m_ui));
+        EXPECT_EQ(LastTold(), "This macro is assigned to a key of the profile \"" +
+                                  GetWideField(pOther->szName, PROFILE_NAME_LEN) +
+                                  "\" and cannot be deleted.");
+        EXPECT_TRUE(fs::exists(MacPath("F/Bound.mcf")));
+    }
+    // Bound nowhere: it goes, after the user said yes.
+    pOther->Ms.Mode[0].Keys[0][1].Main = savedOther;
     m_ui.dqYes.push_back(true);
     ASSERT_TRUE(S().DeleteMacroItem(m_lib, pFolder, m_ui));
     EXPECT_FALSE(fs::exists(MacPath("F")));

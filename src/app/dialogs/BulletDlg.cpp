@@ -21,6 +21,7 @@
 #include "widgets/PngBtn.h"
 #include "widgets/SkinImage.h"
 #include "widgets/TreeCtrlEx.h"
+#include "widgets/SwallowedKeys.h"
 #include "widgets/UiFont.h"
 #include "widgets/WndMessage.h"
 #include "widgets/menuex/MenuEx.h"
@@ -648,9 +649,12 @@ bool SwallowedKey(int nKey) {
 
 bool CBulletDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {
     const QEvent::Type t = pEvent->type();
-    if ((t == QEvent::KeyPress || t == QEvent::KeyRelease) &&
-        SwallowedKey(static_cast<QKeyEvent*>(pEvent)->key()))
-        return true;
+    if ((t == QEvent::KeyPress || t == QEvent::KeyRelease)) {
+        const int nKey = static_cast<QKeyEvent*>(pEvent)->key();
+        // A text field takes its space (the base's rule); the editor's other keys stay its own.
+        if (SwallowedKey(nKey) && !(nKey == Qt::Key_Space && !IsSwallowedKeyFor(pWatched, nKey)))
+            return true;
+    }
     return CSkinDlg::eventFilter(pWatched, pEvent);
 }
 

@@ -11,6 +11,7 @@
 #include "device/sim/SimKb816.h"
 #include "device/sim/SimMouse8948.h"
 #include "device/sim/SimSmallDevices.h"
+#include "device/sim/SimStateDump.h"
 #include "platform/RuntimeDir.h"
 
 namespace {
@@ -132,12 +133,6 @@ std::string Plug(const CSimCommand& cmd, CSimBackend& backend, const CSimControl
     return "ok";
 }
 
-std::string Hex4(unsigned n) {
-    char sz[8];
-    std::snprintf(sz, sizeof sz, "%04x", n & 0xFFFF);
-    return sz;
-}
-
 } // namespace
 
 bool ParseSimCommand(const std::string& strLine, CSimCommand& cmd, std::string& strError) {
@@ -213,33 +208,9 @@ std::string RunSimCommandLine(const std::string& strLine, const CGlobalVar& var,
 }
 
 std::string SimStateJson(CSimBackend& backend) {
-    nlohmann::json jDevices = nlohmann::json::array();
-    for (const SimDevicePtr& p : backend.Devices()) {
-        nlohmann::json j = {{"name", p->Name()},
-                            {"vid", Hex4(p->Vid())},
-                            {"pid", Hex4(p->Pid())},
-                            {"present", p->IsPresent()}};
-        if (auto pMouse = std::dynamic_pointer_cast<CSimMouse8948>(p)) {
-            CSimMouse8948::CState st = pMouse->State();
-            j["family"] = "8948";
-            j["mode"] = st.nMode;
-            nlohmann::json jLevels = nlohmann::json::array();
-            for (const auto& gd : st.byGeneral)
-                jLevels.push_back({{"ordinal", gd[3] >> 4}, {"offMask", gd[4]}});
-            j["levels"] = jLevels;
-        } else if (std::dynamic_pointer_cast<CSimReceiver>(p)) {
-            j["family"] = "receiver";
-        } else if (std::dynamic_pointer_cast<CSimKb816>(p)) {
-            j["family"] = "816";
-        } else if (std::dynamic_pointer_cast<CSimKb901>(p)) {
-            j["family"] = "901";
-        } else if (std::dynamic_pointer_cast<CSimPad>(p)) {
-            j["family"] = "pad";
-        }
-        jDevices.push_back(std::move(j));
-    }
-    return nlohmann::json{{"devices", jDevices}}.dump(-1, ' ', false,
-                                                      nlohmann::json::error_handler_t::replace);
+    // The same tables as velkinctl's sim-state, so a running program's devices and a
+    // --simulate run's compare field by field.
+    return SimStateDump(backend).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::string SimControlSocketPath() {

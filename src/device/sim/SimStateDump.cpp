@@ -56,6 +56,12 @@ void MouseState(const CSimMouse8948& mouse, json& j) {
         jModes.push_back({{"general", Hex(st.byGeneral[m])}, {"matrix", jMatrix}});
     }
     j["modes"] = jModes;
+    // The resolution levels each mode's general data holds: the active level's ordinal and
+    // the mask of switched-off levels, read often enough to be given apart.
+    json jLevels = json::array();
+    for (const auto& gd : st.byGeneral)
+        jLevels.push_back({{"ordinal", gd[3] >> 4}, {"offMask", gd[4]}});
+    j["levels"] = jLevels;
     json jMacros = json::object();
     for (const auto& [nBuffer, by] : st.mapMacros)
         jMacros[std::to_string(nBuffer)] = Hex(by);

@@ -194,9 +194,10 @@ void CSkinDlg::paintEvent(QPaintEvent*) {
 bool CSkinDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {
     const QEvent::Type t = pEvent->type();
     if ((t == QEvent::KeyPress || t == QEvent::KeyRelease) &&
-        IsSwallowedKey(static_cast<QKeyEvent*>(pEvent)->key()))
+        IsSwallowedKeyFor(pWatched, static_cast<QKeyEvent*>(pEvent)->key()))
         return true;
-    if (t == QEvent::ShortcutOverride && IsSwallowedKey(static_cast<QKeyEvent*>(pEvent)->key())) {
+    if (t == QEvent::ShortcutOverride &&
+        IsSwallowedKeyFor(pWatched, static_cast<QKeyEvent*>(pEvent)->key())) {
         pEvent->accept();
         return true;
     }
