@@ -98,6 +98,9 @@ bool WatchThroughProgram(const std::string& strPath, const CWatchSignals& sig) {
     }
     CCtlRequest req;
     req.vArgs = {"watch"};
+    // The program checks every request's folder, though the watch names no file.
+    char szCwd[4096];
+    req.strCwd = getcwd(szCwd, sizeof szCwd) ? szCwd : "/";
     const std::string strReq = EncodeCtlRequest(req);
     if (send(fd, strReq.data(), strReq.size(), MSG_NOSIGNAL) != ssize_t(strReq.size())) {
         close(fd);
