@@ -63,7 +63,8 @@ TEST_F(WatchCommandTest, SignalsEndItWithStatusZero) {
     for (const char* pszSignal : {"TERM", "INT"}) {
         // Once the first line is out the watch takes its signals; the shell then sends one
         // and prints the watch's exit status.
-        const std::string strOut = m_data.Path() + "watch.out";
+        // A file of its own per signal: the earlier one's lines must not stand for this one's.
+        const std::string strOut = m_data.Path() + "watch-" + pszSignal + ".out";
         const std::string strScript =
             VELKIN_BINARY_DIR "/bin/velkinctl " + Args() + " >" + strOut + " 2>&1 & p=$!; " +
             "i=0; while [ ! -s " + strOut + " ] && [ $i -lt 300 ]; do sleep 0.1; i=$((i+1)); " +
