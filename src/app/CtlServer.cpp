@@ -12,6 +12,7 @@
 #include "cli/CliCapture.h"
 #include "cli/CliHost.h"
 #include "cli/CtlSocket.h"
+#include "cli/WatchFeed.h"
 #include "config/GlobalVar.h"
 #include "config/Log.h"
 #include "platform/PeerCred.h"
@@ -41,9 +42,11 @@ void Send(QLocalSocket* pSocket, ECtlKind eKind, const std::string& str) {
 
 CCtlServer::CCtlServer(CSession& session, QObject* pParent) : QObject(pParent), m_session(session) {
     connect(&m_server, &QLocalServer::newConnection, this, &CCtlServer::OnNewConnection);
+    connect(&m_watchTimer, &QTimer::timeout, this, &CCtlServer::PollWatches);
 }
 
 CCtlServer::~CCtlServer() {
+    m_vWatches.clear(); // before the session they listen to may go
     m_server.close();
 }
 
@@ -118,6 +121,10 @@ void CCtlServer::OnReadyRead(const std::shared_ptr<CConn>& pConn) {
                 return;
             }
             pConn->bRequested = true;
+            if (IsWatchRequest(req.vArgs)) {
+                StartWatch(pConn);
+                continue;
+            }
             m_dqWaiting.emplace_back(pConn, std::move(req));
             // Run from the event loop, not inside this socket's signal.
             QTimer::singleShot(0, this, &CCtlServer::RunNext);
@@ -230,4 +237,30 @@ void CCtlServer::Run(const std::shared_ptr<CConn>& pConn, const CCtlRequest& req
     Send(pConn->pSocket, ECtlKind::Status, std::to_string(nStatus));
     if (pConn->pSocket)
         pConn->pSocket->disconnectFromServer();
+}
+
+void CCtlServer::StartWatch(const std::shared_ptr<CConn>& pConn) {
+    QPointer<QLocalSocket> pSocket = pConn->pSocket;
+    if (!pSocket)
+        return;
+    LogPrint("Control socket: velkinctl watch");
+    auto pFeed = std::make_unique<CWatchFeed>(m_session, [pSocket](const std::string& strLine) {
+        Send(pSocket, ECtlKind::Out, strLine + "\n");
+    });
+    pFeed->Start();
+    m_vWatches.emplace_back(pSocket, std::move(pFeed));
+    if (!m_watchTimer.isActive())
+        m_watchTimer.start(250);
+}
+
+void CCtlServer::PollWatches() {
+    // A watch whose velkinctl ended (its socket closed) stops listening.
+    for (auto it = m_vWatches.begin(); it != m_vWatches.end();) {
+        if (!it->first || it->first->state() != QLocalSocket::ConnectedState)
+            it = m_vWatches.erase(it);
+        else
+            (it++)->second->PollDevices();
+    }
+    if (m_vWatches.empty())
+        m_watchTimer.stop();
 }

@@ -11,6 +11,7 @@
 #include <QLocalServer>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <deque>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 
 class QLocalSocket;
 class CSession;
+class CWatchFeed;
 
 class CCtlServer : public QObject {
     Q_OBJECT
@@ -47,10 +49,15 @@ private:
     void Refuse(const std::shared_ptr<CConn>& pConn, const std::string& strWhy);
     void RunNext();
     void Run(const std::shared_ptr<CConn>& pConn, const CCtlRequest& req);
+    // A velkinctl watch: the session's changes go to it as lines until it goes away.
+    void StartWatch(const std::shared_ptr<CConn>& pConn);
+    void PollWatches();
 
     CSession& m_session;
     QLocalServer m_server;
     std::string m_strPath;
     std::deque<std::pair<std::shared_ptr<CConn>, CCtlRequest>> m_dqWaiting;
     bool m_bRunning = false;
+    std::vector<std::pair<QPointer<QLocalSocket>, std::unique_ptr<CWatchFeed>>> m_vWatches;
+    QTimer m_watchTimer;
 };

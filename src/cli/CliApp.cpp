@@ -112,6 +112,8 @@ void BuildCliApp(CLI::App& app, CCliContext& ctx) {
     RegisterLightCommands(app, ctx);
     RegisterKeyboardKeyCommands(app, ctx);
     RegisterApplyCommands(app, ctx);
+    RegisterWatchCommand(app, ctx);
+    RegisterHidListCommand(app, ctx);
     RegisterSimStateCommand(app, ctx); // after --simulate, which its option needs
     RegisterSimControlCommand(app);
     RegisterCompletionCommand(app);

@@ -68,6 +68,8 @@ void RegisterKeyCommands(CLI::App& app, CCliContext& ctx);
 void RegisterDeviceCommands(CLI::App& app, CCliContext& ctx);
 void RegisterStorageCommands(CLI::App& app, CCliContext& ctx);
 void RegisterMouseCommands(CLI::App& app, CCliContext& ctx);
+void RegisterWatchCommand(CLI::App& app, CCliContext& ctx);
+void RegisterHidListCommand(CLI::App& app, CCliContext& ctx);
 
 // Adds the device descriptions to the JSON of `velkinctl config`.
 void AddDescriptionJson(nlohmann::json& j);

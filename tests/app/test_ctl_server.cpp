@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <poll.h>
 #include <sys/socket.h>
@@ -400,6 +401,50 @@ TEST_F(CCtlServerTest, AConnectionOfAnotherUserIsDropped) {
     EXPECT_EQ(WEXITSTATUS(nRaw), 0);
     for (const Profile& p : m_pDlg->State().proList.List())
         EXPECT_NE(GetWideField(p.szName, PROFILE_NAME_LEN), "Intruder");
+}
+
+// velkinctl watch while the program runs follows the program's session: what the window
+// holds and what it follows of the mouse, and it ends when its reader goes away.
+TEST_F(CCtlServerTest, WatchFollowsTheProgramAndEndsWithItsReader) {
+    StartListening();
+    const std::string strCmd = VELKIN_BINARY_DIR "/bin/velkinctl --program-dir " + m_prog.Path() +
+                               " --data-dir " + m_data.Path() + " watch </dev/null";
+    FILE* p = popen(strCmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::mutex mtx;
+    std::vector<std::string> vLines;
+    std::atomic<bool> bDone{false};
+    auto Has = [&](const std::string& s1, const std::string& s2) {
+        std::lock_guard<std::mutex> lock(mtx);
+        for (const std::string& l : vLines)
+            if (l.find(s1) != std::string::npos && l.find(s2) != std::string::npos)
+                return true;
+        return false;
+    };
+    std::thread t([&] {
+        char buf[4096];
+        while (std::fgets(buf, sizeof buf, p)) {
+            {
+                std::lock_guard<std::mutex> lock(mtx);
+                vLines.push_back(buf);
+            }
+            if (Has("\"event\":\"mouse\"", "\"mode\":2"))
+                break;
+        }
+        bDone = true;
+    });
+    const bool bStarted = PumpUntil([&] { return Has("\"event\":\"profile\"", "program"); }, 60000);
+    EXPECT_TRUE(bStarted);
+    // The window follows the mouse's own mode button.
+    if (bStarted)
+        m_pDlg->State().SetDevMode(2);
+    EXPECT_TRUE(PumpUntil([&] { return bDone.load(); }, 60000));
+    t.join();
+    // Its reader goes away: the watch ends by itself, with status 0.
+    const int nRaw = pclose(p);
+    EXPECT_TRUE(WIFEXITED(nRaw) && WEXITSTATUS(nRaw) == 0) << nRaw;
+    EXPECT_TRUE(Has("\"event\":\"present\"", "\"family\":\"8948\""));
+    EXPECT_TRUE(Has("\"event\":\"mouse\"", "\"source\":\"program\""));
 }
 
 } // namespace

@@ -114,8 +114,8 @@ TEST_F(CDeviceCommandsTest, BadSimulationFileEndsWithStatusTwo) {
 TEST_F(CDeviceCommandsTest, UdevRulesNameTheConfiguredDevices) {
     CRunResult r = Run("udev-rules");
     ASSERT_EQ(r.nStatus, 0);
-    for (const char* psz : {"1011", "1007", "0028", "0090", "00a0"})
-        EXPECT_NE(r.strOut.find(std::string("ATTRS{idProduct}==\"") + psz + "\", TAG+=\"uaccess\""),
+    for (const char* psz : {"1011", "1007", "0028", "0090", "00A0"})
+        EXPECT_NE(r.strOut.find(std::string("KERNELS==\"0003:258A:") + psz + ".*\", TAG+=\"uaccess\""),
                   std::string::npos)
             << psz;
 }

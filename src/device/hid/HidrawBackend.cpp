@@ -46,14 +46,13 @@ public:
             return 0;
         }
         // The kernel returns the count it copied; whatever the device did not send is zero.
+        // Without numbered reports the USB HID driver keeps byte 0 for the id (0) and puts
+        // the data after it, counting that byte in its answer, so the buffer has the
+        // layout of a numbered report either way and must not be shifted.
         size_t nGot = std::min(size_t(n), v.size());
         std::fill(v.begin() + long(nGot), v.end(), 0);
-        // Without numbered reports the kernel returns the data from byte 0; callers expect
-        // the report id byte (0) in front of it.
-        if (!Collection().bUsesIds) {
-            v.insert(v.begin(), 0);
-            v.pop_back();
-        }
+        if (!Collection().bUsesIds)
+            v[0] = 0;
         std::memset(pBuf, 0, nLen);
         std::memcpy(pBuf, v.data(), std::min(nLen, v.size()));
         return 1;

@@ -32,12 +32,15 @@ std::vector<UsbId> ConfiguredUsbIds(const CGlobalVar& var) {
 
 std::string MakeUdevRules(const std::vector<UsbId>& vIds) {
     std::string s = "# Lets the user at the seat open the HID interfaces of these devices.\n"
-                    "# The file must sort before 73-seat-late.rules, which applies uaccess.\n";
+                    "# The file must sort before 73-seat-late.rules, which applies uaccess.\n"
+                    "# The HID device above each node is named BUS:VID:PID.N (bus 0003 is USB):\n"
+                    "# matching that name, not the USB device's attributes, also covers devices\n"
+                    "# whose HID transport has no USB device in sysfs (uhid).\n";
     for (const UsbId& id : vIds) {
         char sz[160];
         std::snprintf(sz, sizeof sz,
-                      "ACTION==\"add|change\", SUBSYSTEM==\"hidraw\", ATTRS{idVendor}==\"%04x\", "
-                      "ATTRS{idProduct}==\"%04x\", TAG+=\"uaccess\"\n",
+                      "ACTION==\"add|change\", SUBSYSTEM==\"hidraw\", KERNELS==\"0003:%04X:%04X.*\", "
+                      "TAG+=\"uaccess\"\n",
                       id.first, id.second);
         s += sz;
     }

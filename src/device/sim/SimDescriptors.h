@@ -16,4 +16,5 @@ std::vector<uint8_t> SimMouse8948Descriptor(bool bWithNotify);
 std::vector<uint8_t> SimKb816Descriptor();
 std::vector<uint8_t> SimKb901Descriptor();
 std::vector<uint8_t> SimPadDescriptor();
-std::vector<uint8_t> SimReceiverDescriptor();
+// bWithIds false: the consumer report carries no report id, as some receivers send it.
+std::vector<uint8_t> SimReceiverDescriptor(bool bWithIds = true);

@@ -172,6 +172,14 @@ void CSimDevice::Cancel(CReader& reader) {
     m_cv.notify_all();
 }
 
+std::vector<std::vector<uint8_t>> CSimDevice::TakeQueued(CReader& reader) {
+    std::lock_guard<std::mutex> lock(m_mtx);
+    std::vector<std::vector<uint8_t>> v(std::make_move_iterator(reader.q.begin()),
+                                        std::make_move_iterator(reader.q.end()));
+    reader.q.clear();
+    return v;
+}
+
 void CSimDevice::EmitLocked(int nCol, std::vector<uint8_t> vReport) {
     if (!m_bPresent)
         return;

@@ -69,6 +69,9 @@ public:
     // Bytes copied, 0 with *pErr (device gone), -1 when cancelled.
     int Read(CReader& reader, uint8_t* pBuf, size_t nLen, int* pErr);
     void Cancel(CReader& reader);
+    // Every report queued for the reader, oldest first, without waiting (a bridge that
+    // hands the reports on to a kernel polls for them).
+    std::vector<std::vector<uint8_t>> TakeQueued(CReader& reader);
 
 protected:
     // Model hooks, called with m_mtx held. pBuf holds the whole report of the collection's

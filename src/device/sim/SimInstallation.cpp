@@ -109,7 +109,8 @@ SimDevicePtr MakeDevice(const json& e, const CGlobalVar& var) {
     } else if (strFamily == "receiver") {
         p = std::make_shared<CSimReceiver>(strName, Id16(e, "vid", KBMON_VID),
                                            Id16(e, "pid", KBMON_PID),
-                                           e.value("product", std::string("Receiver")));
+                                           e.value("product", std::string("Receiver")),
+                                           e.value("reportIds", true));
     } else {
         throw std::invalid_argument("unknown family \"" + strFamily + "\"");
     }

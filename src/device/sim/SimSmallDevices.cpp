@@ -69,9 +69,10 @@ bool CSimPad::OnGetFeature(int, uint8_t* pBuf, size_t nLen) {
 }
 
 CSimReceiver::CSimReceiver(std::string strName, uint16_t wVid, uint16_t wPid,
-                           std::string strProduct)
-    : CSimDevice(std::move(strName), wVid, wPid, std::move(strProduct), SimReceiverDescriptor()) {}
+                           std::string strProduct, bool bWithIds)
+    : CSimDevice(std::move(strName), wVid, wPid, std::move(strProduct),
+                 SimReceiverDescriptor(bWithIds)) {}
 
 void CSimReceiver::PressKeySwitch(uint8_t byVk) {
-    Emit(0, {2, byVk, 0x30});
+    Emit(0, {uint8_t(Collections()[0].bUsesIds ? 2 : 0), byVk, 0x30});
 }

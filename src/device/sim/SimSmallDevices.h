@@ -40,8 +40,10 @@ private:
 
 class CSimReceiver : public CSimDevice {
 public:
+    // bWithIds false: the consumer collection has no report id (its reports read with id
+    // byte 0 in front, as for every collection without ids).
     CSimReceiver(std::string strName, uint16_t wVid, uint16_t wPid,
-                 std::string strProduct = "Receiver");
+                 std::string strProduct = "Receiver", bool bWithIds = true);
     // A companion keyboard's key-set switch key with virtual-key code byVk: report 2 with
     // the usage 0x3000 + byVk.
     void PressKeySwitch(uint8_t byVk);

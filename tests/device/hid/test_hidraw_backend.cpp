@@ -298,8 +298,9 @@ TEST_F(CHidrawTest, ReportsWithoutIdsGetAZeroIdByte) {
     HidHandle h = m_rawLib.OpenHidDevice(0xFF00, 1, "VID_1A2C&PID_0077", FeatureLenFilter(9), 0, 0,
                                          0, 0, 0, nullptr);
     ASSERT_TRUE(h);
-    // Without numbered reports the kernel hands back the data from byte 0.
-    m_sys.mapFeatureReplies[{"/dev/hidraw1", 0x00}] = {1, 2, 3, 4, 5, 6, 7, 8};
+    // Without numbered reports the USB HID driver answers with a zero id byte in front of
+    // the data, as a numbered report comes (the reply to HIDIOCGFEATURE counts that byte).
+    m_sys.mapFeatureReplies[{"/dev/hidraw1", 0x00}] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
     uint8_t by[9] = {0};
     ASSERT_EQ(m_rawLib.GetFeature(h, by, sizeof by), 1);
     EXPECT_EQ(Bytes(by, by + 9), Bytes({0, 1, 2, 3, 4, 5, 6, 7, 8}));

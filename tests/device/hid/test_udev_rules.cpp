@@ -43,10 +43,11 @@ TEST(UdevRules, IdsOfEveryConfiguredFamilyOnce) {
 
 TEST(UdevRules, OneUaccessLinePerDeviceForAddAndChange) {
     std::string s = MakeUdevRules({{0x258A, 0x1011}, {0x1A2C, 0x00A0}});
-    EXPECT_NE(s.find("ACTION==\"add|change\", SUBSYSTEM==\"hidraw\", ATTRS{idVendor}==\"258a\", "
-                     "ATTRS{idProduct}==\"1011\", TAG+=\"uaccess\"\n"),
+    // The kernel names a USB HID device "0003:VVVV:PPPP.NNNN" in upper-case hexadecimal.
+    EXPECT_NE(s.find("ACTION==\"add|change\", SUBSYSTEM==\"hidraw\", KERNELS==\"0003:258A:1011.*\", "
+                     "TAG+=\"uaccess\"\n"),
               std::string::npos);
-    EXPECT_NE(s.find("ATTRS{idVendor}==\"1a2c\", ATTRS{idProduct}==\"00a0\""), std::string::npos);
+    EXPECT_NE(s.find("KERNELS==\"0003:1A2C:00A0.*\""), std::string::npos);
     size_t nRules = 0;
     for (size_t i = s.find("TAG+="); i != std::string::npos; i = s.find("TAG+=", i + 1))
         ++nRules;
