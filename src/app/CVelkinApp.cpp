@@ -203,8 +203,12 @@ int CVelkinApp::Run() {
         dlg.SetStartHidden(m_opt.bStartHidden);
         dlg.SetStartPreview(m_opt.optPreview);
         m_pInstance->SetWindowId(static_cast<quint64>(dlg.winId()));
-        m_pInstance->SetTokenHandler(
-            [&dlg](const CLaunchTokens& tokens) { dlg.SetLaunchTokens(tokens); });
+        m_pInstance->SetTokenHandler([&dlg](const CLaunchTokens& tokens) {
+            LogPrint("Hand-over: activation token %s, startup id %s",
+                     tokens.strActivation.empty() ? "none" : "given",
+                     tokens.strStartupId.empty() ? "none" : "given");
+            dlg.SetLaunchTokens(tokens);
+        });
         m_pInstance->SetHandler([&dlg](uint32_t nMsg, uintptr_t wParam, intptr_t lParam) {
             PostWndMessage(&dlg, nMsg, wParam, lParam);
         });
