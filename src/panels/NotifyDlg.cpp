@@ -133,6 +133,13 @@ void CNotifyDlg::ShowInside() {
         hide();
 }
 
+void CNotifyDlg::SetDesktopNotifier(CDesktopNotifier* p) {
+    delete m_pDesktop;
+    m_pDesktop = p;
+    if (p)
+        p->setParent(this);
+}
+
 void CNotifyDlg::TellDesktop() {
     if (!m_pDesktop)
         m_pDesktop = new CDesktopNotifier(QDBusConnection::sessionBus(),

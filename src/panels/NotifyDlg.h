@@ -62,6 +62,8 @@ public:
     ENotifyRoute Route() const { return m_eRoute; }
     // The notifier of the desktop service, once the lines went there (null before).
     CDesktopNotifier* DesktopNotifier() const { return m_pDesktop; }
+    // Another notifier than the session bus's (tests); the dialog takes it over.
+    void SetDesktopNotifier(CDesktopNotifier* p);
     // Whether the main window is seen by the user; without it, shown and not minimised.
     void SetSeenQuery(std::function<bool()> fn) { m_fnSeen = std::move(fn); }
     // Tests stand in for the platform plugin's name; empty: the plugin in use.

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "panels/NotifyDlg.h"
+#include "widgets/DesktopNotifier.h"
 #include "support/QtPump.h"
 #include "widgets/SkinImage.h"
 #include "widgets/WidgetFixture.h"
@@ -180,15 +181,21 @@ TEST_F(NotifyDlgTest, OnWaylandInsideTheMainWindowOrToTheDesktop) {
     ASSERT_TRUE(WaitHidden(*pDlg));
     EXPECT_EQ(pDlg->FadeApplied(), FullFade());
 
+    // A bus that is not there: the notes are tried and fail (the service itself is tested
+    // with a stand-in of its own).
+    auto* pNotifier = new CDesktopNotifier(QDBusConnection(QStringLiteral("none")), "Velkin",
+                                           "org.velkin.Velkin");
+    pDlg->SetDesktopNotifier(pNotifier);
     m_pParent->hide();
     pDlg->Show("DPI-3", "3200", "Mode 1");
     EXPECT_EQ(pDlg->Route(), ENotifyRoute::DesktopService);
     EXPECT_FALSE(pDlg->isVisible());
-    EXPECT_NE(pDlg->DesktopNotifier(), nullptr);
+    EXPECT_EQ(pNotifier->Failed(), 1) << "the lines went to the desktop's service";
     m_pParent->show();
     m_pParent->showMinimized();
     pDlg->Show("DPI-1", "800", "Mode 1");
     EXPECT_EQ(pDlg->Route(), ENotifyRoute::DesktopService) << "a minimised window is not seen";
+    EXPECT_EQ(pNotifier->Failed(), 2);
 
     // X11 keeps its top-most window of its own.
     CNotifyDlg x11(m_pParent, 50, 50);
