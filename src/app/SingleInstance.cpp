@@ -27,7 +27,7 @@ CSingleInstance::~CSingleInstance() {
 }
 
 bool CSingleInstance::HandOverToRunningCopy(quint64& nWindow, const CLaunchTokens& tokens,
-                                           int nTimeoutMs) {
+                                            int nTimeoutMs) {
     nWindow = 0;
     if (m_strName.isEmpty())
         return false;

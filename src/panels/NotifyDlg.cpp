@@ -146,8 +146,8 @@ void CNotifyDlg::TellDesktop() {
                                           QString::fromStdString(gVar.pszTitle),
                                           QGuiApplication::desktopFileName(), this);
     const auto line = [this](int n) { return m_astrLines[size_t(n)].toStdString(); };
-    m_pDesktop->Notify(DesktopNoteText(line(LINE_FIRST), line(LINE_MAIN), line(LINE_SECOND),
-                                       line(LINE_LAST)));
+    m_pDesktop->Notify(
+        DesktopNoteText(line(LINE_FIRST), line(LINE_MAIN), line(LINE_SECOND), line(LINE_LAST)));
 }
 
 void CNotifyDlg::ApplyAlpha(int nAlpha) {

@@ -95,8 +95,8 @@ private:
     std::vector<int> m_vFadeApplied;
     int m_nShown = 0;
     ENotifyRoute m_eRoute = ENotifyRoute::OwnWindow;
-    bool m_bInside = false;    // a child of the main window, drawn inside it
-    int m_nPaintAlpha = 255;   // the fade while drawn inside
+    bool m_bInside = false;  // a child of the main window, drawn inside it
+    int m_nPaintAlpha = 255; // the fade while drawn inside
     CDesktopNotifier* m_pDesktop = nullptr;
     std::string m_strPlatform;
     std::function<bool()> m_fnSeen;

@@ -10,8 +10,7 @@
 void CBackgroundMove::Press(QWidget* pWindow, QMouseEvent* pEvent) {
     m_bDragging = false;
     QWidget* pTop = pWindow->window();
-    const EDisplayServer eServer =
-        DisplayServerOf(QGuiApplication::platformName().toStdString());
+    const EDisplayServer eServer = DisplayServerOf(QGuiApplication::platformName().toStdString());
     if (BackgroundMoveWay(eServer) == EMoveWay::SystemMove) {
         // The compositor follows the pointer until the button is released; the window
         // sees none of it. A compositor that refuses leaves the window where it is, which

@@ -44,25 +44,24 @@ void CDesktopNotifier::Send(const CDesktopNoteText& note) {
         << QString::fromStdString(note.strBody) << QStringList() << hints << int(kShowMs);
     m_bPending = true;
     auto* pWatcher = new QDBusPendingCallWatcher(m_bus.asyncCall(msg, kCallTimeoutMs), this);
-    connect(pWatcher, &QDBusPendingCallWatcher::finished, this,
-            [this](QDBusPendingCallWatcher* pCall) {
-                pCall->deleteLater();
-                m_bPending = false;
-                const QDBusPendingReply<uint> reply = *pCall;
-                if (reply.isError()) {
-                    ++m_nFailed;
-                    m_strError = reply.error().message();
-                    LogPrint("Desktop notification not shown: %s",
-                             qPrintable(reply.error().message()));
-                } else {
-                    ++m_nAnswered;
-                    m_nId = reply.value();
-                }
-                emit CallEnded();
-                if (m_optQueued) {
-                    const CDesktopNoteText next = *m_optQueued;
-                    m_optQueued.reset();
-                    Send(next);
-                }
-            });
+    connect(
+        pWatcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* pCall) {
+            pCall->deleteLater();
+            m_bPending = false;
+            const QDBusPendingReply<uint> reply = *pCall;
+            if (reply.isError()) {
+                ++m_nFailed;
+                m_strError = reply.error().message();
+                LogPrint("Desktop notification not shown: %s", qPrintable(reply.error().message()));
+            } else {
+                ++m_nAnswered;
+                m_nId = reply.value();
+            }
+            emit CallEnded();
+            if (m_optQueued) {
+                const CDesktopNoteText next = *m_optQueued;
+                m_optQueued.reset();
+                Send(next);
+            }
+        });
 }

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "panels/NotifyDlg.h"
-#include "widgets/DesktopNotifier.h"
 #include "support/QtPump.h"
+#include "widgets/DesktopNotifier.h"
 #include "widgets/SkinImage.h"
 #include "widgets/WidgetFixture.h"
 

@@ -42,7 +42,8 @@ TEST(DesktopSession, NoteTextKeepsEveryLineAndNeverABlankSummary) {
         {"", "", "", "", "", ""},
     };
     for (const Case& c : aCases) {
-        const CDesktopNoteText note = DesktopNoteText(c.pszFirst, c.pszMain, c.pszSecond, c.pszLast);
+        const CDesktopNoteText note =
+            DesktopNoteText(c.pszFirst, c.pszMain, c.pszSecond, c.pszLast);
         EXPECT_EQ(note.strSummary, c.pszSummary) << c.pszMain;
         EXPECT_EQ(note.strBody, c.pszBody) << c.pszMain;
     }
@@ -56,15 +57,22 @@ TEST(DesktopSession, LaunchTokensCrossTheSocketOnlyWhenClean) {
     CLaunchTokens got;
     size_t nStart = 0;
     for (size_t nEnd; (nEnd = strLines.find('\n', nStart)) != std::string::npos; nStart = nEnd + 1)
-        EXPECT_TRUE(ParseLaunchTokenLine(std::string_view(strLines).substr(nStart, nEnd - nStart), got));
+        EXPECT_TRUE(
+            ParseLaunchTokenLine(std::string_view(strLines).substr(nStart, nEnd - nStart), got));
     EXPECT_EQ(got.strActivation, sent.strActivation);
     EXPECT_EQ(got.strStartupId, sent.strStartupId);
 
     // What a launcher or a peer might hand over that must never reach the environment.
     struct Bad {
         std::string str;
-    } aBad[] = {{""}, {"two words"}, {"tab\there"}, {"new\nline"}, {std::string("nul\0x", 5)},
-                {"\x7f"}, {"\xc3\xa9t\xc3\xa9"}, {std::string(256, 'a')}};
+    } aBad[] = {{""},
+                {"two words"},
+                {"tab\there"},
+                {"new\nline"},
+                {std::string("nul\0x", 5)},
+                {"\x7f"},
+                {"\xc3\xa9t\xc3\xa9"},
+                {std::string(256, 'a')}};
     for (const Bad& b : aBad) {
         EXPECT_FALSE(IsUsableToken(b.str)) << b.str;
         EXPECT_EQ(FormatLaunchTokenLines({b.str, b.str}), "");

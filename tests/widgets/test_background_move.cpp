@@ -22,8 +22,7 @@ protected:
 
 void Send(QWidget* p, QEvent::Type e, QPoint ptGlobal, Qt::MouseButtons buttons) {
     QMouseEvent ev(e, p->mapFromGlobal(QPointF(ptGlobal)), QPointF(ptGlobal),
-                   e == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
-                   Qt::NoModifier);
+                   e == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
     QApplication::sendEvent(p, &ev);
 }
 
