@@ -129,7 +129,7 @@ int CVelkinApp::Run() {
     // Single instance: a running copy is brought to the front and this one ends.
     m_pInstance = std::make_unique<CSingleInstance>(QString::fromStdString(MutexName()));
     quint64 nWindow = 0;
-    if (m_pInstance->HandOverToRunningCopy(nWindow)) {
+    if (m_pInstance->HandOverToRunningCopy(nWindow, m_opt.launch)) {
         LogPrint("ALREADY_EXISTS, hWnd=%llx", static_cast<unsigned long long>(nWindow));
         ExitInstance();
         return 0;
@@ -206,6 +206,12 @@ int CVelkinApp::Run() {
         dlg.SetStartHidden(m_opt.bStartHidden);
         dlg.SetStartPreview(m_opt.optPreview);
         m_pInstance->SetWindowId(static_cast<quint64>(dlg.winId()));
+        m_pInstance->SetTokenHandler([&dlg](const CLaunchTokens& tokens) {
+            LogPrint("Hand-over: activation token %s, startup id %s",
+                     tokens.strActivation.empty() ? "none" : "given",
+                     tokens.strStartupId.empty() ? "none" : "given");
+            dlg.SetLaunchTokens(tokens);
+        });
         m_pInstance->SetHandler([&dlg](uint32_t nMsg, uintptr_t wParam, intptr_t lParam) {
             PostWndMessage(&dlg, nMsg, wParam, lParam);
         });
@@ -236,6 +242,7 @@ int CVelkinApp::Run() {
         nEnd = dlg.DoModal();
         pCtl.reset();
         m_pInstance->SetHandler(nullptr);
+        m_pInstance->SetTokenHandler(nullptr);
     }
     m_pSim.reset();
     ExitInstance();

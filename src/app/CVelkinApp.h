@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/DesktopSession.h"
 #include "preview/MsPreviewBuilders.h"
 #include "widgets/UiFont.h"
 
@@ -22,6 +23,9 @@ struct CAppOptions {
     bool bWidgetGallery = false;       // --widget-gallery [--grab FILE.png]
     bool bStartHidden = false;         // --hidden: start in the tray (login autostart)
     std::optional<CMsPreviewChoice> optPreview; // --preview=SPEC
+    // The launcher's activation token and startup id, read before the platform plugin
+    // takes them: a second start hands them to the running copy.
+    CLaunchTokens launch;
 };
 
 // --help and --version are answered before anything else starts (no display is needed), so

@@ -1,6 +1,7 @@
 #include "app/SingleInstance.h"
 
 #include <QLocalSocket>
+#include <memory>
 #include <unistd.h>
 
 #include "platform/FileLookup.h"
@@ -25,7 +26,8 @@ CSingleInstance::~CSingleInstance() {
     m_server.close();
 }
 
-bool CSingleInstance::HandOverToRunningCopy(quint64& nWindow, int nTimeoutMs) {
+bool CSingleInstance::HandOverToRunningCopy(quint64& nWindow, const CLaunchTokens& tokens,
+                                            int nTimeoutMs) {
     nWindow = 0;
     if (m_strName.isEmpty())
         return false;
@@ -45,7 +47,7 @@ bool CSingleInstance::HandOverToRunningCopy(quint64& nWindow, int nTimeoutMs) {
         socket.abort();
         return false;
     }
-    socket.write("1132 0 515\n");
+    socket.write(QByteArray::fromStdString(FormatLaunchTokenLines(tokens)) + "1132 0 515\n");
     socket.flush();
     socket.waitForBytesWritten(nTimeoutMs);
     // The first copy answers with its window id; a copy too busy to answer still counts.
@@ -87,9 +89,13 @@ void CSingleInstance::OnNewConnection() {
             pSocket->abort();
             continue;
         }
-        connect(pSocket, &QLocalSocket::readyRead, this, [this, pSocket] {
+        auto pTokens = std::make_shared<CLaunchTokens>();
+        connect(pSocket, &QLocalSocket::readyRead, this, [this, pSocket, pTokens] {
             while (pSocket->canReadLine()) {
-                QList<QByteArray> parts = pSocket->readLine(256).trimmed().split(' ');
+                const QByteArray line = pSocket->readLine(300).trimmed();
+                if (ParseLaunchTokenLine(line.toStdString(), *pTokens))
+                    continue;
+                QList<QByteArray> parts = line.split(' ');
                 if (parts.size() != 3)
                     continue;
                 bool bOk1, bOk2, bOk3;
@@ -99,11 +105,15 @@ void CSingleInstance::OnNewConnection() {
                 pSocket->write(QByteArray::number(m_nWindow, 16) + "\n");
                 pSocket->flush();
                 // Only the hand-over message is accepted from the socket.
-                if (bOk1 && bOk2 && bOk3 && nMsg == WM_TRAY_NOTIFY && m_fnHandler)
+                if (bOk1 && bOk2 && bOk3 && nMsg == WM_TRAY_NOTIFY && m_fnHandler) {
+                    if (m_fnTokens && !pTokens->Empty())
+                        m_fnTokens(*pTokens);
+                    *pTokens = {};
                     m_fnHandler(nMsg, wParam, lParam);
+                }
             }
             // A peer that sends a long line without an end is not a copy of the program.
-            if (pSocket->bytesAvailable() > 256)
+            if (pSocket->bytesAvailable() > 300)
                 pSocket->abort();
         });
     }

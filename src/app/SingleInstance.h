@@ -5,10 +5,14 @@
 // behind by a crashed copy is removed and listened on again. Only a socket of this user,
 // answered by a process of this user, is ever talked to: anything else in its place keeps
 // the program from handing over, never from starting.
+// The hand-over carries the launch's activation token and startup id ahead of the message,
+// so that the desktop lets the first copy bring its window forward.
 #include <QLocalServer>
 #include <QObject>
 #include <QString>
 #include <functional>
+
+#include "platform/DesktopSession.h"
 
 class CSingleInstance : public QObject {
     Q_OBJECT
@@ -17,12 +21,17 @@ public:
     ~CSingleInstance() override;
 
     // True when another copy answered; nWindow is the window id it reported (0 when none).
-    bool HandOverToRunningCopy(quint64& nWindow, int nTimeoutMs = 1000);
+    bool HandOverToRunningCopy(quint64& nWindow, const CLaunchTokens& tokens = {},
+                               int nTimeoutMs = 1000);
     // Starts listening; false when the name cannot be taken (Problem() says why).
     bool Listen();
     // Called on the user-interface thread with (message, wParam, lParam) from a second copy.
     void SetHandler(std::function<void(uint32_t, uintptr_t, intptr_t)> fnHandler) {
         m_fnHandler = std::move(fnHandler);
+    }
+    // Called with a second copy's launch tokens just before its message is handled.
+    void SetTokenHandler(std::function<void(const CLaunchTokens&)> fnHandler) {
+        m_fnTokens = std::move(fnHandler);
     }
     // The window id reported to a second copy.
     void SetWindowId(quint64 nWindow) { m_nWindow = nWindow; }
@@ -38,4 +47,5 @@ private:
     QLocalServer m_server;
     quint64 m_nWindow = 0;
     std::function<void(uint32_t, uintptr_t, intptr_t)> m_fnHandler;
+    std::function<void(const CLaunchTokens&)> m_fnTokens;
 };

@@ -78,6 +78,12 @@ void CVelkinDlg::LoadAppIcon(bool bLog) {
             LogPrint("Load Icon err=%x", unsigned(bExists ? EINVAL : ENOENT));
         icon = BuiltInIcon();
     }
+    // The installed package puts the product's icon into the icon theme under the desktop
+    // entry's id; the theme's icon scales to every size the desktop asks for, and the tray
+    // host can load it by name.
+    const QString strThemeName = QGuiApplication::desktopFileName();
+    if (!strThemeName.isEmpty())
+        icon = QIcon::fromTheme(strThemeName, icon);
     setWindowIcon(icon);
 }
 
@@ -129,8 +135,10 @@ bool CVelkinDlg::InitDialog() {
     // 8. Device status.
     SetDevStatus(Txt(m_bMouseFound ? "tc_msg14" : "tc_msg13"), !m_bMouseFound);
     // 9. Resolution pop-up.
-    if (m_state.pMs)
+    if (m_state.pMs) {
         m_pNotify = new CNotifyDlg(this, 50, 50);
+        m_pNotify->SetSeenQuery([this] { return IsSeen(); });
+    }
     // 10. Apply workers.
     StartApplyThreads();
     // 11. Macro stores.
@@ -278,6 +286,9 @@ bool CVelkinDlg::event(QEvent* pEvent) {
     if (pEvent->type() == QEvent::KeyPress || pEvent->type() == QEvent::KeyRelease)
         if (FilterKey(this, static_cast<QKeyEvent*>(pEvent)))
             return true;
+    // Active again: whatever minimised it, the user has it back.
+    if (pEvent->type() == QEvent::WindowActivate)
+        m_bMinimiseAsked = false;
     return QWidget::event(pEvent);
 }
 

@@ -19,9 +19,11 @@
 #include "app/dialogs/MainWindowSkin.h"
 #include "app/presence/PresenceView.h"
 #include "app/profiles/ProfileView.h"
+#include "platform/DesktopSession.h"
 #include "platform/WndMessageIds.h"
 #include "preview/MsPreviewBuilders.h"
 #include "session/Session.h"
+#include "widgets/BackgroundMove.h"
 
 class QEventLoop;
 class QMenu;
@@ -104,6 +106,12 @@ public:
     // Start with the window hidden behind a tray icon (the login autostart), whatever the
     // installation's TrayIcon says; where there is no tray the window shows.
     void SetStartHidden(bool b) { m_bStartHidden = b; }
+    // A second start's launch tokens: the next show request activates the window with them.
+    void SetLaunchTokens(const CLaunchTokens& tokens) { m_launch = tokens; }
+    // Whether the user sees the window: shown, and not minimised by the desktop or by its own
+    // minimise button (a Wayland compositor never tells a program it minimised it, so the
+    // button's request counts until the window is active again).
+    bool IsSeen() const;
     // A light preview for the mouse picture to play from start-up until the lighting panel
     // gives it one (--preview).
     void SetStartPreview(std::optional<CMsPreviewChoice> optChoice) {
@@ -114,9 +122,9 @@ public:
     // shown); the window is then ended.
     bool InitDialog();
     // InitDialog, then the modal loop until the window ends; returns the end code.
-    // DoModal's result when the window could not be built (its skin does not load); every
-    // other end gives 0.
-    static constexpr int kEndSkinFailed = 1;
+    // DoModal's result when the window could not be built (its skin does not load), the one
+    // end that makes the program fail. The exit command ends with 1, so this must differ.
+    static constexpr int kEndSkinFailed = 2;
     int DoModal();
     void EndDialog(int nResult);
     bool IsEnded() const { return m_bEnded; }
@@ -124,6 +132,11 @@ public:
     // Commands and buttons as their controls start them.
     void OnCommand(int nId);
     void OnConfig();
+    // Shows, raises and activates the window, with the launch tokens a second start handed
+    // over (used once).
+    void BringForward();
+    // The tray's own menu as a pop-up at the pointer, when the tray host asks for it.
+    void ShowTrayMenu();
     // Saves the store and ends the program. When the save fails, bAsk asks the user whether
     // to quit anyway (no: the window stays open with the profiles in memory); without bAsk
     // (the desktop session ends) the failure is only logged.
@@ -291,6 +304,8 @@ private:
     bool m_bDestroyed = false;
     bool m_bQuitAfterFirstPaint = false;
     bool m_bStartHidden = false;
+    CLaunchTokens m_launch;
+    bool m_bMinimiseAsked = false;
     std::optional<CMsPreviewChoice> m_optPreview;
     bool m_bPainted = false;
     int m_nEndCode = 0;
@@ -312,6 +327,5 @@ private:
     int m_nFamily = FAMILY_NONE;
     int m_nOpenTab = -1;
     bool m_bRateTabShown = true;
-    bool m_bDragging = false;
-    QPoint m_ptDrag;
+    CBackgroundMove m_move;
 };

@@ -197,6 +197,7 @@ void CVelkinDlg::OnCommand(int nId) {
         OnExit();
         break;
     case ID_MIN:
+        m_bMinimiseAsked = true;
         showMinimized();
         break;
     case ID_CLOSE:
@@ -323,18 +324,14 @@ void CVelkinDlg::mousePressEvent(QMouseEvent* pEvent) {
     if (pEvent->button() != Qt::LeftButton)
         return;
     // Dragging the background moves the window, as the caption would.
-    if (windowHandle() && windowHandle()->startSystemMove())
-        return;
-    m_bDragging = true;
-    m_ptDrag = pEvent->globalPosition().toPoint() - frameGeometry().topLeft();
+    m_move.Press(this, pEvent);
 }
 
 void CVelkinDlg::mouseMoveEvent(QMouseEvent* pEvent) {
-    if (m_bDragging)
-        move(pEvent->globalPosition().toPoint() - m_ptDrag);
+    m_move.Move(this, pEvent);
     UpdateCursor(pEvent->position().toPoint());
 }
 
 void CVelkinDlg::mouseReleaseEvent(QMouseEvent*) {
-    m_bDragging = false;
+    m_move.Release();
 }

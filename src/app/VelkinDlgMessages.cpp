@@ -67,9 +67,7 @@ void CVelkinDlg::OnTrayNotify(intptr_t lParam) {
     if (lParam == TRAY_DBLCLK) {
         OnCommand(CMD_CONFIG);
     } else if (lParam == TRAY_RBUTTONUP && m_pTrayMenu) {
-        raise();
-        activateWindow();
-        m_pTrayMenu->popup(QCursor::pos());
+        ShowTrayMenu();
     }
 }
 

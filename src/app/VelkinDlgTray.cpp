@@ -1,17 +1,21 @@
 // The tray icon, the show and exit commands and the session-end query.
+#include <QCursor>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QSessionManager>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QWindow>
 
 #include "app/AutoSave.h"
 #include "app/TrayAvailability.h"
 #include "app/VelkinDlg.h"
+#include "app/X11Startup.h"
 #include "app/profiles/ProfileOps.h"
 #include "config/Log.h"
 #include "config/TextCatalogue.h"
 #include "platform/Clock.h"
+#include "platform/DesktopSession.h"
 #include "widgets/DialogRegistry.h"
 #include "widgets/WndMessage.h"
 
@@ -65,18 +69,14 @@ void CVelkinDlg::OnConfig() {
     if (m_bEnded)
         return;
     if (isVisible()) {
-        showNormal();
-        raise();
-        activateWindow();
+        BringForward();
         return;
     }
     // Loading, selection and the profile sound (or "Open file failed, %s").
     if (m_pProfiles)
         m_pProfiles->OnShow();
     m_bWindowShown = true;
-    showNormal();
-    raise();
-    activateWindow();
+    BringForward();
     // Over the window, once it is there to be seen.
     if (!m_bStartWarningsShown)
         QTimer::singleShot(0, this, [this] { ShowStartWarnings(); });
@@ -97,6 +97,45 @@ void CVelkinDlg::ShowStartWarnings() {
     for (const std::string& str : v)
         strText += (strText.empty() ? "" : "\n") + str;
     Message(strText);
+}
+
+void CVelkinDlg::ShowTrayMenu() {
+    raise();
+    activateWindow();
+    const EDisplayServer eServer = DisplayServerOf(QGuiApplication::platformName().toStdString());
+    m_pTrayMenu->winId();
+    if (QWindow* pMenu = m_pTrayMenu->windowHandle(); pMenu && eServer == EDisplayServer::Wayland) {
+        // A Wayland pop-up is placed relative to a window of its program: the shown main
+        // window, so that the menu is a pop-up at the pointer rather than a window of its own.
+        const bool bSeen = isVisible() && !isMinimized();
+        pMenu->setTransientParent(bSeen ? windowHandle() : nullptr);
+    }
+    m_pTrayMenu->popup(QCursor::pos());
+}
+
+bool CVelkinDlg::IsSeen() const {
+    return isVisible() && !isMinimized() && !m_bMinimiseAsked;
+}
+
+void CVelkinDlg::BringForward() {
+    const CLaunchTokens launch = m_launch;
+    m_launch = {};
+    m_bMinimiseAsked = false;
+    showNormal();
+    raise();
+    const EDisplayServer eServer = DisplayServerOf(QGuiApplication::platformName().toStdString());
+    if (eServer == EDisplayServer::Wayland && !launch.strActivation.empty()) {
+        // A compositor activates a window only with a token the launcher got for the user's
+        // action; Qt's Wayland plugin hands the one in this variable to the compositor when
+        // the window asks to be activated, and takes it out of the environment.
+        qputenv("XDG_ACTIVATION_TOKEN", QByteArray::fromStdString(launch.strActivation));
+        LogPrint("Activation with the launcher's token");
+    }
+    if (eServer == EDisplayServer::X11 && !launch.strStartupId.empty())
+        EndX11Startup(this, launch.strStartupId);
+    activateWindow();
+    // Never left for a program started later from this one.
+    qunsetenv("XDG_ACTIVATION_TOKEN");
 }
 
 void CVelkinDlg::HideWindow() {

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/CVelkinApp.h"
 #include "platform/PointerSettings.h"
@@ -30,8 +31,17 @@ int main(int argc, char** argv) {
         break;
     }
     const CFontConfigRead fontConfig;
+    // The platform plugin takes the startup id out of the environment as it starts.
+    CLaunchTokens launch;
+    if (const char* psz = std::getenv("XDG_ACTIVATION_TOKEN"))
+        launch.strActivation = psz;
+    if (const char* psz = std::getenv("DESKTOP_STARTUP_ID"))
+        launch.strStartupId = psz;
     QApplication app(argc, argv);
     QApplication::setApplicationName("velkin");
+    // The dock, the task switcher and the notifications find the desktop entry, its name
+    // and its icon by this id (on Wayland it is the window's app id).
+    QGuiApplication::setDesktopFileName(QStringLiteral(VELKIN_APP_ID));
     // Qt has taken its own options out of argv; everything left must be ours.
     CAppOptions opt;
     std::string strError;
@@ -45,6 +55,7 @@ int main(int argc, char** argv) {
     // leaves the user's real desktop alone (every setting is then reported as not supported).
     if (!opt.bSimulate)
         UseDesktopPointerSettings();
+    opt.launch = launch;
     CVelkinApp theApp(opt);
     return theApp.Run();
 }

@@ -1,10 +1,13 @@
 #include "panels/NotifyDlg.h"
 
 #include <QAccessible>
+#include <QDBusConnection>
+#include <QGuiApplication>
 #include <QPainter>
 
 #include "config/GlobalVar.h"
 #include "widgets/AccessibleRole.h"
+#include "widgets/DesktopNotifier.h"
 #include "widgets/SkinImage.h"
 #include "widgets/UiFont.h"
 
@@ -50,6 +53,14 @@ void CNotifyDlg::Place() {
     if (!m_pOwner)
         return;
     QWidget* pWindow = m_pOwner->window();
+    if (m_bInside) {
+        // A child of the main window: its coordinates are the window's own.
+        if (m_nX != 0 && m_nY != 0)
+            move(m_nX, m_nY);
+        else
+            move((pWindow->width() - width()) / 2, (pWindow->height() - height()) / 2);
+        return;
+    }
     const QPoint ptOwner = pWindow->mapToGlobal(QPoint(0, 0));
     if (m_nX != 0 && m_nY != 0) {
         move(ptOwner + QPoint(m_nX, m_nY));
@@ -71,6 +82,14 @@ void CNotifyDlg::Show(const std::string& strFirst, const std::string& strMain,
     m_nAlpha = kAlphaStart;
     m_vFadeApplied.clear();
     ++m_nShown;
+    m_eRoute = ChooseRoute();
+    if (m_eRoute == ENotifyRoute::DesktopService) {
+        hide();
+        TellDesktop();
+        return;
+    }
+    if (m_eRoute == ENotifyRoute::InsideMain)
+        ShowInside();
     LoadImage();
     Place();
     QStringList v;
@@ -87,7 +106,57 @@ void CNotifyDlg::Show(const std::string& strFirst, const std::string& strMain,
     QAccessible::updateAccessibility(&ev);
 }
 
+ENotifyRoute CNotifyDlg::ChooseRoute() const {
+    const std::string strPlatform =
+        m_strPlatform.empty() ? QGuiApplication::platformName().toStdString() : m_strPlatform;
+    bool bSeen = false;
+    if (m_fnSeen) {
+        bSeen = m_fnSeen();
+    } else if (m_pOwner) {
+        const QWidget* pWindow = m_pOwner->window();
+        bSeen = pWindow->isVisible() && !pWindow->isMinimized();
+    }
+    return NotifyRoute(DisplayServerOf(strPlatform), bSeen);
+}
+
+void CNotifyDlg::ShowInside() {
+    if (m_bInside || !m_pOwner)
+        return;
+    // A window of its own would open wherever the compositor puts new windows and take the
+    // focus; inside the main window it shows where the user looks and never takes it.
+    const bool bWasVisible = isVisible();
+    setParent(m_pOwner->window(), Qt::Widget);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    m_bInside = true;
+    if (bWasVisible)
+        hide();
+}
+
+void CNotifyDlg::SetDesktopNotifier(CDesktopNotifier* p) {
+    delete m_pDesktop;
+    m_pDesktop = p;
+    if (p)
+        p->setParent(this);
+}
+
+void CNotifyDlg::TellDesktop() {
+    if (!m_pDesktop)
+        m_pDesktop = new CDesktopNotifier(QDBusConnection::sessionBus(),
+                                          QString::fromStdString(gVar.pszTitle),
+                                          QGuiApplication::desktopFileName(), this);
+    const auto line = [this](int n) { return m_astrLines[size_t(n)].toStdString(); };
+    m_pDesktop->Notify(
+        DesktopNoteText(line(LINE_FIRST), line(LINE_MAIN), line(LINE_SECOND), line(LINE_LAST)));
+}
+
 void CNotifyDlg::ApplyAlpha(int nAlpha) {
+    if (m_bInside) {
+        // Window opacity is the compositor's: inside the main window the fade is painted.
+        m_nPaintAlpha = nAlpha;
+        update();
+        return;
+    }
     setWindowOpacity(nAlpha / 255.0);
 }
 
@@ -117,6 +186,8 @@ QRect CNotifyDlg::RowRect(int nRow) const {
 
 void CNotifyDlg::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    if (m_bInside)
+        p.setOpacity(m_nPaintAlpha / 255.0);
     if (!m_imgBkg.isNull() && m_imgBkg.width() > 0) {
         p.drawImage(0, 0, m_imgBkg);
     } else {

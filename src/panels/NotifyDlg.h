@@ -3,14 +3,22 @@
 // resolution level, its value, the mode). A top-most window over the skin's notify.png with
 // up to four lines; it stays a moment, then fades out and hides. It never takes the
 // keyboard or the mouse: clicks go through it to what lies below.
+// Where windows cannot be kept on top or placed by the program (Wayland) it is drawn inside
+// the main window instead and fades by painting; while the main window is not seen there,
+// the desktop's notification service shows the same lines.
 #include <QElapsedTimer>
 #include <QImage>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/DesktopSession.h"
+
+class CDesktopNotifier;
 
 class CNotifyDlg : public QWidget {
     Q_OBJECT
@@ -50,6 +58,16 @@ public:
     bool IsHolding() const { return m_hold.isActive(); }
     bool IsFading() const { return m_fade.isActive(); }
     int ShownCount() const { return m_nShown; }
+    // Where the last Show went.
+    ENotifyRoute Route() const { return m_eRoute; }
+    // The notifier of the desktop service, once the lines went there (null before).
+    CDesktopNotifier* DesktopNotifier() const { return m_pDesktop; }
+    // Another notifier than the session bus's (tests); the dialog takes it over.
+    void SetDesktopNotifier(CDesktopNotifier* p);
+    // Whether the main window is seen by the user; without it, shown and not minimised.
+    void SetSeenQuery(std::function<bool()> fn) { m_fnSeen = std::move(fn); }
+    // Tests stand in for the platform plugin's name; empty: the plugin in use.
+    void SetPlatformName(std::string str) { m_strPlatform = std::move(str); }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -59,6 +77,9 @@ private:
     void LoadImage();
     void Place();
     void ApplyAlpha(int nAlpha);
+    ENotifyRoute ChooseRoute() const;
+    void ShowInside();
+    void TellDesktop();
     void OnHoldEnd();
     void OnFadeTick();
 
@@ -73,4 +94,10 @@ private:
     int m_nAlpha = kAlphaStart;
     std::vector<int> m_vFadeApplied;
     int m_nShown = 0;
+    ENotifyRoute m_eRoute = ENotifyRoute::OwnWindow;
+    bool m_bInside = false;  // a child of the main window, drawn inside it
+    int m_nPaintAlpha = 255; // the fade while drawn inside
+    CDesktopNotifier* m_pDesktop = nullptr;
+    std::string m_strPlatform;
+    std::function<bool()> m_fnSeen;
 };

@@ -402,20 +402,17 @@ void CMsgDlg::paintEvent(QPaintEvent*) {
 }
 
 void CMsgDlg::mousePressEvent(QMouseEvent* pEvent) {
-    if (pEvent->button() == Qt::LeftButton) {
-        // The whole background acts as the caption: dragging it moves the box.
-        m_bDragging = true;
-        m_ptDrag = pEvent->globalPosition().toPoint() - frameGeometry().topLeft();
-    }
+    // The whole background acts as the caption: dragging it moves the box.
+    if (pEvent->button() == Qt::LeftButton)
+        m_move.Press(this, pEvent);
 }
 
 void CMsgDlg::mouseMoveEvent(QMouseEvent* pEvent) {
-    if (m_bDragging)
-        move(pEvent->globalPosition().toPoint() - m_ptDrag);
+    m_move.Move(this, pEvent);
 }
 
 void CMsgDlg::mouseReleaseEvent(QMouseEvent*) {
-    m_bDragging = false;
+    m_move.Release();
 }
 
 int MsgInfo(QWidget* pParent, const std::string& strText) {

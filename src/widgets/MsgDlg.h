@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "widgets/BackgroundMove.h"
 #include "widgets/KeyCapture.h"
 
 class CPngBtn;
@@ -104,8 +105,7 @@ private:
     QLineEdit* m_pEdit = nullptr;
     std::array<CPngBtn*, 4> m_aTicks{}; // Shift, Ctrl, Alt, Win
     std::unique_ptr<CKeyCapture> m_pCapture;
-    bool m_bDragging = false;
-    QPoint m_ptDrag;
+    CBackgroundMove m_move;
 };
 
 // Mode 1: tells the user something; the end code.

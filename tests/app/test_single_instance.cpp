@@ -46,10 +46,10 @@ protected:
                 p->waitForFinished(3000);
             }
     }
-    QProcess* Start() {
+    QProcess* Start(const QProcessEnvironment* pEnv = nullptr) {
         m_vProcs.push_back(std::make_unique<QProcess>());
         QProcess* p = m_vProcs.back().get();
-        p->setProcessEnvironment(m_env);
+        p->setProcessEnvironment(pEnv ? *pEnv : m_env);
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p->start(QString::fromStdString(m_prog.Path() + "velkin"), {});
         EXPECT_TRUE(p->waitForStarted(5000));
@@ -94,6 +94,44 @@ TEST_F(SingleInstanceTest, SecondCopyShowsTheFirstAndEnds) {
     EXPECT_TRUE(WaitForLog("ALREADY_EXISTS, hWnd=", 1));
     // The window was shown at start; the hand-over shows it again.
     EXPECT_TRUE(WaitForLog("OnConfig hWnd=", 2));
+    EXPECT_EQ(pFirst->state(), QProcess::Running);
+}
+
+// A launcher's activation token and startup id go along with the hand-over, so the desktop
+// lets the first copy come forward; what is not a token never crosses.
+TEST_F(SingleInstanceTest, SecondCopyHandsOverItsLaunchTokens) {
+    QProcess* pFirst = Start();
+    ASSERT_TRUE(WaitForLog("Launch ", 1));
+    QThread::msleep(700);
+    struct Case {
+        const char *pszToken, *pszStartupId, *pszLogged;
+    } aCases[] = {
+        {"4b1d2e3f_velkin", "menu/velkin-7_TIME4242", "activation token given, startup id given"},
+        {"has blanks", "", "activation token none, startup id none"},
+        {"", "dock-1_TIME9", "activation token none, startup id given"},
+    };
+    int n = 0;
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.pszToken);
+        QProcessEnvironment env = m_env;
+        env.remove("XDG_ACTIVATION_TOKEN");
+        env.remove("DESKTOP_STARTUP_ID");
+        if (*c.pszToken)
+            env.insert("XDG_ACTIVATION_TOKEN", c.pszToken);
+        if (*c.pszStartupId)
+            env.insert("DESKTOP_STARTUP_ID", c.pszStartupId);
+        QProcess* pSecond = Start(&env);
+        ASSERT_TRUE(pSecond->waitForFinished(15000));
+        EXPECT_EQ(pSecond->exitCode(), 0);
+        ++n;
+        ASSERT_TRUE(WaitForLog("OnConfig hWnd=", 1 + n));
+        const std::string strLog = Log();
+        const std::string strLine = std::string("Hand-over: ") + c.pszLogged;
+        if (std::string(c.pszLogged).find("given") == std::string::npos)
+            EXPECT_EQ(Count(strLog, "Hand-over: "), n - 1) << "no tokens, no token line";
+        else
+            EXPECT_EQ(Count(strLog, strLine), 1) << strLine;
+    }
     EXPECT_EQ(pFirst->state(), QProcess::Running);
 }
 

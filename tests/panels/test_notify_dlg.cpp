@@ -7,6 +7,7 @@
 
 #include "panels/NotifyDlg.h"
 #include "support/QtPump.h"
+#include "widgets/DesktopNotifier.h"
 #include "widgets/SkinImage.h"
 #include "widgets/WidgetFixture.h"
 
@@ -151,6 +152,58 @@ TEST_F(NotifyDlgTest, NeverTakesKeysOrClicks) {
     EXPECT_TRUE(f.testFlag(Qt::WindowTransparentForInput)) << "clicks go through";
     EXPECT_TRUE(f.testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(f.testFlag(Qt::WindowDoesNotAcceptFocus));
+}
+
+// Where a window of its own could not stay on top or be placed (Wayland), the notification is
+// drawn inside the shown main window, fades by painting while the window's own opacity stays
+// untouched, and lets clicks reach the control under it; while the main window is not seen,
+// nothing of the program shows and the lines go to the desktop's notification service.
+TEST_F(NotifyDlgTest, OnWaylandInsideTheMainWindowOrToTheDesktop) {
+    auto* pClickable = new QWidget(m_pParent);
+    pClickable->setGeometry(60, 60, 40, 40);
+    pClickable->setFocusPolicy(Qt::StrongFocus);
+    pClickable->show();
+    CNotifyDlg* pDlg = new CNotifyDlg(m_pParent, 50, 50); // the main window owns it once inside
+    pDlg->SetPlatformName("wayland");
+    pDlg->Show("DPI-2", "1600", "Mode 1");
+    EXPECT_EQ(pDlg->Route(), ENotifyRoute::InsideMain);
+    EXPECT_FALSE(pDlg->isWindow()) << "no window of its own for the compositor to place";
+    EXPECT_EQ(pDlg->parentWidget(), m_pParent->window());
+    EXPECT_TRUE(pDlg->isVisible());
+    EXPECT_EQ(pDlg->pos(), QPoint(50, 50)) << "the given point, in the main window";
+    const QImage imgFull = m_pParent->grab().toImage();
+    EXPECT_EQ(pDlg->childAt(10, 10), nullptr);
+    EXPECT_EQ(m_pParent->childAt(70, 70), pClickable) << "a click there reaches the control";
+    ASSERT_TRUE(PumpUntil([&] { return pDlg->FadeApplied().size() >= 10; }, 5000));
+    EXPECT_DOUBLE_EQ(pDlg->windowOpacity(), 1.0) << "faded by painting, not by the window";
+    const QImage imgFading = m_pParent->grab().toImage();
+    EXPECT_NE(imgFading.pixelColor(55, 55), imgFull.pixelColor(55, 55)) << "the paint fades";
+    ASSERT_TRUE(WaitHidden(*pDlg));
+    EXPECT_EQ(pDlg->FadeApplied(), FullFade());
+
+    // A bus that is not there: the notes are tried and fail (the service itself is tested
+    // with a stand-in of its own).
+    auto* pNotifier = new CDesktopNotifier(QDBusConnection(QStringLiteral("none")), "Velkin",
+                                           "org.velkin.Velkin");
+    pDlg->SetDesktopNotifier(pNotifier);
+    m_pParent->hide();
+    pDlg->Show("DPI-3", "3200", "Mode 1");
+    EXPECT_EQ(pDlg->Route(), ENotifyRoute::DesktopService);
+    EXPECT_FALSE(pDlg->isVisible());
+    EXPECT_EQ(pNotifier->Failed(), 1) << "the lines went to the desktop's service";
+    m_pParent->show();
+    m_pParent->showMinimized();
+    pDlg->Show("DPI-1", "800", "Mode 1");
+    EXPECT_EQ(pDlg->Route(), ENotifyRoute::DesktopService) << "a minimised window is not seen";
+    EXPECT_EQ(pNotifier->Failed(), 2);
+
+    // X11 keeps its top-most window of its own.
+    CNotifyDlg x11(m_pParent, 50, 50);
+    x11.SetPlatformName("xcb");
+    m_pParent->showNormal();
+    x11.Show("DPI-1", "800", "");
+    EXPECT_EQ(x11.Route(), ENotifyRoute::OwnWindow);
+    EXPECT_TRUE(x11.isWindow());
 }
 
 } // namespace

@@ -266,19 +266,16 @@ void CDrvcfgDlg::keyPressEvent(QKeyEvent* pEvent) {
 }
 
 void CDrvcfgDlg::mousePressEvent(QMouseEvent* pEvent) {
-    if (pEvent->button() == Qt::LeftButton) {
-        m_bDragging = true;
-        m_ptDrag = pEvent->globalPosition().toPoint() - frameGeometry().topLeft();
-    }
+    if (pEvent->button() == Qt::LeftButton)
+        m_move.Press(this, pEvent);
 }
 
 void CDrvcfgDlg::mouseMoveEvent(QMouseEvent* pEvent) {
-    if (m_bDragging)
-        move(pEvent->globalPosition().toPoint() - m_ptDrag);
+    m_move.Move(this, pEvent);
 }
 
 void CDrvcfgDlg::mouseReleaseEvent(QMouseEvent*) {
-    m_bDragging = false;
+    m_move.Release();
 }
 
 void CDrvcfgDlg::OnLangChosen() {

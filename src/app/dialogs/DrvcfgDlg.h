@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config/GlobalVar.h"
+#include "widgets/BackgroundMove.h"
 
 struct Profile;
 class CComboBtn;
@@ -105,6 +106,5 @@ private:
     CPngBtn* m_pClose = nullptr;
     CPngBtn* m_pOk = nullptr;
     CPngBtn* m_pCancel = nullptr;
-    bool m_bDragging = false;
-    QPoint m_ptDrag;
+    CBackgroundMove m_move;
 };

@@ -189,17 +189,14 @@ void CProgressDlg::paintEvent(QPaintEvent*) {
 }
 
 void CProgressDlg::mousePressEvent(QMouseEvent* pEvent) {
-    if (pEvent->button() == Qt::LeftButton) {
-        m_bDragging = true;
-        m_ptDrag = pEvent->globalPosition().toPoint() - frameGeometry().topLeft();
-    }
+    if (pEvent->button() == Qt::LeftButton)
+        m_move.Press(this, pEvent);
 }
 
 void CProgressDlg::mouseMoveEvent(QMouseEvent* pEvent) {
-    if (m_bDragging)
-        move(pEvent->globalPosition().toPoint() - m_ptDrag);
+    m_move.Move(this, pEvent);
 }
 
 void CProgressDlg::mouseReleaseEvent(QMouseEvent*) {
-    m_bDragging = false;
+    m_move.Release();
 }

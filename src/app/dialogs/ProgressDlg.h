@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "widgets/BackgroundMove.h"
+
 class CPngBtn;
 class CProgressFinder;
 struct CProgressLink;
@@ -74,6 +76,5 @@ private:
     bool m_bReported = false;
     int m_nMin = 0, m_nMax = 100, m_nPos = 0;
     CPngBtn* m_pClose = nullptr;
-    bool m_bDragging = false;
-    QPoint m_ptDrag;
+    CBackgroundMove m_move;
 };

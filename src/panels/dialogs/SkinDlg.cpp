@@ -220,18 +220,15 @@ void CSkinDlg::keyPressEvent(QKeyEvent* pEvent) {
 }
 
 void CSkinDlg::mousePressEvent(QMouseEvent* pEvent) {
-    if (pEvent->button() == Qt::LeftButton && !OwnsPress(pEvent->position().toPoint())) {
-        // The whole background acts as the caption.
-        m_bDragging = true;
-        m_ptDrag = pEvent->globalPosition().toPoint() - frameGeometry().topLeft();
-    }
+    // The whole background acts as the caption.
+    if (pEvent->button() == Qt::LeftButton && !OwnsPress(pEvent->position().toPoint()))
+        m_move.Press(this, pEvent);
 }
 
 void CSkinDlg::mouseMoveEvent(QMouseEvent* pEvent) {
-    if (m_bDragging)
-        move(pEvent->globalPosition().toPoint() - m_ptDrag);
+    m_move.Move(this, pEvent);
 }
 
 void CSkinDlg::mouseReleaseEvent(QMouseEvent*) {
-    m_bDragging = false;
+    m_move.Release();
 }

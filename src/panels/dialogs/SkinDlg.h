@@ -10,6 +10,8 @@
 #include <QRect>
 #include <string>
 
+#include "widgets/BackgroundMove.h"
+
 class CPngBtn;
 class QLineEdit;
 
@@ -93,6 +95,5 @@ private:
     CPngBtn* m_pClose = nullptr;
     CPngBtn* m_pOk = nullptr;
     CPngBtn* m_pCancel = nullptr;
-    bool m_bDragging = false;
-    QPoint m_ptDrag;
+    CBackgroundMove m_move;
 };
