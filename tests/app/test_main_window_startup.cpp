@@ -42,61 +42,77 @@ private:
 class CWindowStartupTest : public CMainWindowTest {};
 
 TEST_F(CWindowStartupTest, WindowPaintsBeforeASlowMouseAnswersAndFollowsItsAnswer) {
-    Load();
-    for (int i = 0; i < 3; ++i)
-        g_nCurDpiLevel[i] = 0;
-    g_nCurMode = 0;
-    auto pMouse = std::dynamic_pointer_cast<CSimMouse8948>(m_pSim->Backend().Find("mouse"));
-    ASSERT_TRUE(pMouse);
-    // The mouse is in its second mode on the third switched-on level of that mode.
-    CSimMouse8948::CState st = pMouse->State();
-    st.nMode = 2;
-    st.byGeneral[1][3] = uint8_t(3 << 4);
-    st.byGeneral[1][4] = 0;
-    pMouse->SetState(st);
-    pMouse->HoldAnswers();
+    // The mouse in the profile's own mode (the demo's first), and in another: the window
+    // follows the mode, and shows the mouse's level either way.
+    struct Case {
+        const char* pszName;
+        int nDevMode;
+    } kCases[] = {{"first mode", 1}, {"second mode", 2}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.pszName);
+        ResetCfg();
+        Load();
+        for (int i = 0; i < 3; ++i)
+            g_nCurDpiLevel[i] = 0;
+        g_nCurMode = 0;
+        auto pMouse = std::dynamic_pointer_cast<CSimMouse8948>(m_pSim->Backend().Find("mouse"));
+        ASSERT_TRUE(pMouse);
+        // On the third switched-on level of that mode.
+        CSimMouse8948::CState st = pMouse->State();
+        st.nMode = c.nDevMode;
+        st.byGeneral[size_t(c.nDevMode - 1)][3] = uint8_t(3 << 4);
+        st.byGeneral[size_t(c.nDevMode - 1)][4] = 0;
+        pMouse->SetState(st);
+        pMouse->HoldAnswers();
 
-    m_pDlg = std::make_unique<CVelkinDlg>();
-    m_pDlg->SetSimSession(m_pSim.get());
-    CPaintCounter paints(m_pDlg.get());
-    ASSERT_TRUE(m_pDlg->InitDialog());
-    // Up and painted, children included, while the mouse still holds its answers.
-    ASSERT_TRUE(PumpUntil([&] { return paints.m_nWindow > 0 && paints.m_nChildren > 0; }, 10000));
-    EXPECT_TRUE(m_pDlg->isVisible());
-    EXPECT_TRUE(m_pDlg->DiscoveryPending());
-    CPngBtn* pStatus = m_pDlg->Button(CVelkinDlg::ID_DEV_STATUS);
-    ASSERT_NE(pStatus, nullptr);
-    EXPECT_EQ(pStatus->Caption(), Txt("tc_msg13"));
-    EXPECT_TRUE(pStatus->IsTicked());
-    const QImage imgBefore = m_pDlg->grab().toImage();
-    ASSERT_NE(m_pDlg->State().Current(), nullptr) << "the profiles are shown meanwhile";
+        m_pDlg = std::make_unique<CVelkinDlg>();
+        m_pDlg->SetSimSession(m_pSim.get());
+        CPaintCounter paints(m_pDlg.get());
+        ASSERT_TRUE(m_pDlg->InitDialog());
+        // Up and painted, children included, while the mouse still holds its answers.
+        ASSERT_TRUE(
+            PumpUntil([&] { return paints.m_nWindow > 0 && paints.m_nChildren > 0; }, 10000));
+        EXPECT_TRUE(m_pDlg->isVisible());
+        EXPECT_TRUE(m_pDlg->DiscoveryPending());
+        CPngBtn* pStatus = m_pDlg->Button(CVelkinDlg::ID_DEV_STATUS);
+        ASSERT_NE(pStatus, nullptr);
+        EXPECT_EQ(pStatus->Caption(), Txt("tc_msg13"));
+        EXPECT_TRUE(pStatus->IsTicked());
+        ASSERT_NE(m_pDlg->State().Current(), nullptr) << "the profiles are shown meanwhile";
+        ASSERT_NE(m_pDlg->DpiPanel(), nullptr);
+        EXPECT_EQ(m_pDlg->DpiPanel()->SelectedLevel(), 0);
+        const QImage imgBefore = m_pDlg->grab().toImage();
 
-    pMouse->ReleaseAnswers();
-    ASSERT_TRUE(WaitForDevices());
-    Pump();
-    // The mouse's answer: connected, its mode, its level in the resolution panel.
-    EXPECT_EQ(pStatus->Caption(), Txt("tc_msg14"));
-    EXPECT_FALSE(pStatus->IsTicked());
-    EXPECT_EQ(g_nCurMode, 2);
-    EXPECT_EQ(m_pDlg->State().Current()->Ms.nMode, 1);
-    EXPECT_GT(g_nCurDpiLevel[1], 0);
-    ASSERT_NE(m_pDlg->DpiPanel(), nullptr);
-    EXPECT_EQ(m_pDlg->DpiPanel()->SelectedLevel(), g_nCurDpiLevel[1]);
-    // And the user sees it: the window's pixels changed with the answer.
-    EXPECT_NE(m_pDlg->grab().toImage(), imgBefore);
-    EXPECT_TRUE(Boxes().empty()) << Boxes().front();
+        pMouse->ReleaseAnswers();
+        ASSERT_TRUE(WaitForDevices());
+        Pump();
+        // The mouse's answer: connected, its mode, its level in the resolution panel.
+        EXPECT_EQ(pStatus->Caption(), Txt("tc_msg14"));
+        EXPECT_FALSE(pStatus->IsTicked());
+        EXPECT_EQ(g_nCurMode, c.nDevMode);
+        EXPECT_EQ(m_pDlg->State().Current()->Ms.nMode, c.nDevMode - 1);
+        EXPECT_EQ(g_nCurDpiLevel[c.nDevMode - 1], 2);
+        EXPECT_EQ(m_pDlg->DpiPanel()->SelectedLevel(), 2);
+        // And the user sees it: the window's pixels changed with the answer.
+        EXPECT_NE(m_pDlg->grab().toImage(), imgBefore);
+        EXPECT_TRUE(Boxes().empty()) << Boxes().front();
 
-    // The log reads in the order of start-up: the mouse's handshake first, then the
-    // window's showing, then the mode it follows.
-    const std::string strLog = Log();
-    const size_t nHandshake = strLog.find("FindDev: GetMode= 2");
-    const size_t nShow = strLog.find("OnConfig hWnd=");
-    const size_t nSync = strLog.find("SyncMode: g_nCurMode=0x2");
-    ASSERT_NE(nHandshake, std::string::npos);
-    ASSERT_NE(nShow, std::string::npos);
-    ASSERT_NE(nSync, std::string::npos);
-    EXPECT_LT(nHandshake, nShow);
-    EXPECT_LT(nShow, nSync);
+        // The log reads in the order of start-up: the mouse's handshake first, then the
+        // window's showing, then the mode it follows.
+        const std::string strLog = Log();
+        const size_t nHandshake =
+            strLog.find("FindDev: GetMode= " + std::to_string(c.nDevMode));
+        const size_t nShow = strLog.find("OnConfig hWnd=");
+        const size_t nSync = strLog.find("SyncMode: g_nCurMode=0x" + std::to_string(c.nDevMode));
+        ASSERT_NE(nHandshake, std::string::npos);
+        ASSERT_NE(nShow, std::string::npos);
+        ASSERT_NE(nSync, std::string::npos);
+        EXPECT_LT(nHandshake, nShow);
+        EXPECT_LT(nShow, nSync);
+        m_pDlg.reset();
+        m_pSim.reset();
+        m_data.Write("Desktop/Log.txt", "");
+    }
 }
 
 // Closing the window while the mouse has not answered ends the look for it: nothing of
