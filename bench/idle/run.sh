@@ -36,10 +36,10 @@ switches() {
     cat /proc/"$1"/task/*/status 2>/dev/null |
         awk '/^(voluntary|nonvoluntary)_ctxt_switches/ { n += $2 } END { print n + 0 }'
 }
-# Per thread: "name switches".
+# Per thread: "id:name switches".
 per_thread() {
     for t in /proc/"$1"/task/*; do
-        printf '%s %s\n' "$(tr ' ' _ <"$t/comm")" \
+        printf '%s:%s %s\n' "${t##*/}" "$(tr ' ' _ <"$t/comm")" \
             "$(awk '/^(voluntary|nonvoluntary)_ctxt_switches/ { n += $2 } END { print n + 0 }' "$t/status")"
     done
 }
@@ -53,6 +53,11 @@ measure() {
     APP_PID=$!
     # Settled: shown, the devices answered, the first paints done.
     sleep 5
+    if ! kill -0 "$APP_PID" 2>/dev/null; then
+        echo "velkin of $dir ended early:" >&2
+        cat "$DATA/out" >&2
+        exit 1
+    fi
     per_thread "$APP_PID" | sort >"$DATA/t0"
     local n0 n1
     n0=$(switches "$APP_PID")

@@ -57,10 +57,10 @@ TEST_F(CWindowStartupTest, WindowPaintsBeforeASlowMouseAnswersAndFollowsItsAnswe
         g_nCurMode = 0;
         auto pMouse = std::dynamic_pointer_cast<CSimMouse8948>(m_pSim->Backend().Find("mouse"));
         ASSERT_TRUE(pMouse);
-        // On the third switched-on level of that mode.
+        // On the second switched-on level of that mode (the demo profile has it on).
         CSimMouse8948::CState st = pMouse->State();
         st.nMode = c.nDevMode;
-        st.byGeneral[size_t(c.nDevMode - 1)][3] = uint8_t(3 << 4);
+        st.byGeneral[size_t(c.nDevMode - 1)][3] = uint8_t(2 << 4);
         st.byGeneral[size_t(c.nDevMode - 1)][4] = 0;
         pMouse->SetState(st);
         pMouse->HoldAnswers();
@@ -91,8 +91,8 @@ TEST_F(CWindowStartupTest, WindowPaintsBeforeASlowMouseAnswersAndFollowsItsAnswe
         EXPECT_FALSE(pStatus->IsTicked());
         EXPECT_EQ(g_nCurMode, c.nDevMode);
         EXPECT_EQ(m_pDlg->State().Current()->Ms.nMode, c.nDevMode - 1);
-        EXPECT_EQ(g_nCurDpiLevel[c.nDevMode - 1], 2);
-        EXPECT_EQ(m_pDlg->DpiPanel()->SelectedLevel(), 2);
+        EXPECT_EQ(g_nCurDpiLevel[c.nDevMode - 1], 1);
+        EXPECT_EQ(m_pDlg->DpiPanel()->SelectedLevel(), 1);
         // And the user sees it: the window's pixels changed with the answer.
         EXPECT_NE(m_pDlg->grab().toImage(), imgBefore);
         EXPECT_TRUE(Boxes().empty()) << Boxes().front();
