@@ -31,11 +31,6 @@ XVFB_PID=$!
 read -r -t 10 DISPLAY_NUM <"$DATA/displayfd" || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$DISPLAY_NUM" QT_QPA_PLATFORM=xcb
 
-# Context switches of every thread of a process, summed.
-switches() {
-    cat /proc/"$1"/task/*/status 2>/dev/null |
-        awk '/^(voluntary|nonvoluntary)_ctxt_switches/ { n += $2 } END { print n + 0 }'
-}
 # Per thread: "id:name switches".
 per_thread() {
     for t in /proc/"$1"/task/*; do
@@ -59,17 +54,17 @@ measure() {
         exit 1
     fi
     per_thread "$APP_PID" | sort >"$DATA/t0"
-    local n0 n1
-    n0=$(switches "$APP_PID")
     sleep "$SECONDS_IDLE"
-    n1=$(switches "$APP_PID")
     per_thread "$APP_PID" | sort >"$DATA/t1"
     kill "$APP_PID"
     wait "$APP_PID" 2>/dev/null || true
     APP_PID=
-    awk -v a="$n0" -v b="$n1" -v s="$SECONDS_IDLE" 'BEGIN { printf "%.2f", (b - a) / s }'
+    # Threads alive at both ends; one that ended meanwhile is named (its switches are gone
+    # with it).
+    join "$DATA/t0" "$DATA/t1" | awk -v s="$SECONDS_IDLE" '{ n += $3 - $2 } END { printf "%.2f", n / s }'
     echo -n " ("
     join "$DATA/t0" "$DATA/t1" | awk -v s="$SECONDS_IDLE" '{ d = ($3 - $2) / s; if (d > 0) printf "%s %.2f/s; ", $1, d }'
+    join -v 1 "$DATA/t0" "$DATA/t1" | awk '{ printf "%s ended; ", $1 }'
     echo ")"
 }
 
