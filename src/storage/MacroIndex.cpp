@@ -51,10 +51,9 @@ CMacroIndex::~CMacroIndex() {
 }
 
 CMacroIndex::CKey CMacroIndex::KeyOf(const struct stat& st, EMacroForm form, int nMacroHasMsKey) {
-    return CKey{int64_t(st.st_size),
-                int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-                int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec,
-                uint64_t(st.st_ino), (form == EMacroForm::Enciphered ? 1 : 0) | (nMacroHasMsKey << 1)};
+    return CKey{int64_t(st.st_size), int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec, uint64_t(st.st_ino),
+                (form == EMacroForm::Enciphered ? 1 : 0) | (nMacroHasMsKey << 1)};
 }
 
 void CMacroIndex::Load() {
@@ -160,11 +159,11 @@ void CMacroIndex::Save() {
     for (const auto& [strPath, item] : m_map) {
         if (access(strPath.c_str(), F_OK) != 0)
             continue;
-        std::snprintf(sz, sizeof sz, "\t%lld\t%lld\t%lld\t%llu\t%d\t%d\t%08x\t",
-                      static_cast<long long>(item.key.nSize), static_cast<long long>(item.key.nMtime),
-                      static_cast<long long>(item.key.nCtime),
-                      static_cast<unsigned long long>(item.key.nIno), item.key.nVariant,
-                      item.e.bTaken ? 1 : 0, static_cast<unsigned>(item.e.dwId));
+        std::snprintf(
+            sz, sizeof sz, "\t%lld\t%lld\t%lld\t%llu\t%d\t%d\t%08x\t",
+            static_cast<long long>(item.key.nSize), static_cast<long long>(item.key.nMtime),
+            static_cast<long long>(item.key.nCtime), static_cast<unsigned long long>(item.key.nIno),
+            item.key.nVariant, item.e.bTaken ? 1 : 0, static_cast<unsigned>(item.e.dwId));
         strAll += Escape(strPath) + sz + Escape(item.e.strName) + "\n";
     }
     // A cache: when it cannot be written the macros are read from their files next time.
@@ -176,7 +175,8 @@ CMacroIndex& MacroIndexOf(const std::string& strUserDataDir) {
     static std::map<std::string, std::unique_ptr<CMacroIndex>> s_map;
     auto& p = s_map[strUserDataDir];
     if (!p)
-        p = std::make_unique<CMacroIndex>(
-            strUserDataDir.empty() ? std::string() : Paths::WithSlash(strUserDataDir) + ".macro-index");
+        p = std::make_unique<CMacroIndex>(strUserDataDir.empty()
+                                              ? std::string()
+                                              : Paths::WithSlash(strUserDataDir) + ".macro-index");
     return *p;
 }

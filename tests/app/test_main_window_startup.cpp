@@ -100,8 +100,7 @@ TEST_F(CWindowStartupTest, WindowPaintsBeforeASlowMouseAnswersAndFollowsItsAnswe
         // The log reads in the order of start-up: the mouse's handshake first, then the
         // window's showing, then the mode it follows.
         const std::string strLog = Log();
-        const size_t nHandshake =
-            strLog.find("FindDev: GetMode= " + std::to_string(c.nDevMode));
+        const size_t nHandshake = strLog.find("FindDev: GetMode= " + std::to_string(c.nDevMode));
         const size_t nShow = strLog.find("OnConfig hWnd=");
         const size_t nSync = strLog.find("SyncMode: g_nCurMode=0x" + std::to_string(c.nDevMode));
         ASSERT_NE(nHandshake, std::string::npos);

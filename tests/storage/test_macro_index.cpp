@@ -100,7 +100,8 @@ TEST_F(MacroIndexTest, ListingGivesWhatLoadingGivesAndReadsOnlyChangedFiles) {
         CMacroIndex index(m_strIndex);
         const CListedMacros l = ListMacroStores(m_var, index);
         EXPECT_EQ(Lines(l.vMacros), Loaded(false));
-        EXPECT_EQ(Lines(l.vMacros), std::vector<std::string>({"1536 preset", "512 bee two", "1792 dee"}));
+        EXPECT_EQ(Lines(l.vMacros),
+                  std::vector<std::string>({"1536 preset", "512 bee two", "1792 dee"}));
         EXPECT_EQ(index.FilesRead(), 3);
     }
 }

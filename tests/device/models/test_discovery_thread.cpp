@@ -59,8 +59,8 @@ private:
 class CDiscoveryThreadTest : public CDrvTest {
 protected:
     std::shared_ptr<CSimMouse8948> AddMouse(const uint8_t byCode[4]) {
-        auto p = std::make_shared<CSimMouse8948>("mouse", 0x258A, 0x1234, byCode, kSensor3360,
-                                                 true);
+        auto p =
+            std::make_shared<CSimMouse8948>("mouse", 0x258A, 0x1234, byCode, kSensor3360, true);
         // Mode 2, the third level of mode 1 (ordinal 3, no level switched off: index 2).
         CSimMouse8948::CState st = p->State();
         st.nMode = 2;
@@ -151,8 +151,12 @@ TEST_F(CDiscoveryThreadTest, JobsRunInTheirOrderAndStopDropsWhatIsLeft) {
     {
         CDiscoveryThread thread(m_owner.Poster());
         for (int i = 0; i < 3; ++i)
-            thread.Run([&nRan, i] { ++nRan; return i; },
-                       [&vDone](int n, const std::vector<CDiscoveryBox>&) { vDone.push_back(n); });
+            thread.Run(
+                [&nRan, i] {
+                    ++nRan;
+                    return i;
+                },
+                [&vDone](int n, const std::vector<CDiscoveryBox>&) { vDone.push_back(n); });
         int nRun = 0;
         while (nRun < 3 && m_owner.Pump() > 0)
             nRun = int(vDone.size());
@@ -163,8 +167,12 @@ TEST_F(CDiscoveryThreadTest, JobsRunInTheirOrderAndStopDropsWhatIsLeft) {
         pMouse->HoldAnswers();
         thread.Run([&drv] { return drv.Probe(); },
                    [&vDone](int n, const std::vector<CDiscoveryBox>&) { vDone.push_back(n); });
-        thread.Run([&nRan] { ++nRan; return 7; },
-                   [&vDone](int n, const std::vector<CDiscoveryBox>&) { vDone.push_back(n); });
+        thread.Run(
+            [&nRan] {
+                ++nRan;
+                return 7;
+            },
+            [&vDone](int n, const std::vector<CDiscoveryBox>&) { vDone.push_back(n); });
         std::thread release([&pMouse] {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             pMouse->ReleaseAnswers();
@@ -172,7 +180,12 @@ TEST_F(CDiscoveryThreadTest, JobsRunInTheirOrderAndStopDropsWhatIsLeft) {
         thread.Stop();
         release.join();
         EXPECT_EQ(thread.Pending(), 0);
-        thread.Run([&nRan] { ++nRan; return 8; }, nullptr); // after Stop: ignored
+        thread.Run(
+            [&nRan] {
+                ++nRan;
+                return 8;
+            },
+            nullptr); // after Stop: ignored
     }
     m_owner.Pump(20);
     EXPECT_EQ(vDone, std::vector<int>({0, 1, 2}));
