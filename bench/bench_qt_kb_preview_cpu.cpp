@@ -3,7 +3,7 @@
 // at the effect's own frame interval, and the process's CPU time (getrusage, user and system)
 // over that run is printed as a share of one core. By default the breathing effect at the
 // fastest speed: every key changes every frame, and its frames are the shortest (3 ms).
-// Target: below 5 %.
+// Targets: below 2 %, and at most one paint per screen refresh.
 //
 //   bench_qt_kb_preview_cpu [--seconds=N] [--effect=CODE] [--speed=S] [--option]
 //                           [--cfg=cfg.ini] [--grab=FILE.png]
@@ -91,19 +91,32 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "effect %d has no preview\n", nEffect);
         return 2;
     }
+    // The picture's paints: at most one per screen refresh whatever the effect's step.
+    struct CPaints : QObject {
+        int n = 0;
+        bool eventFilter(QObject*, QEvent* pEvent) override {
+            n += pEvent->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } paints;
+    pDlg->installEventFilter(&paints);
     RunEventLoopFor(500);
     const int nFrames0 = pDlg->FrameCount();
+    const int nPaints0 = paints.n;
     const double t0 = WallSeconds(), c0 = ProcessCpuSeconds();
     RunEventLoopFor(nSeconds * 1000);
     const double dWall = WallSeconds() - t0, dCpu = ProcessCpuSeconds() - c0;
     const int nFrames = pDlg->FrameCount() - nFrames0;
+    const int nPaints = paints.n - nPaints0;
     const double dShare = dCpu / dWall * 100.0;
     std::printf("effect %d at speed %d (%d ms frames), %.1f s: %d frames (%.1f per second)\n",
                 nEffect, nSpeed, pDlg->FrameInterval(), dWall, nFrames, nFrames / dWall);
+    std::printf("%d paints (%.1f per second; the screen refreshes every %d ms)\n", nPaints,
+                nPaints / dWall, pDlg->RefreshInterval());
     std::printf("process CPU %.3f s = %.2f %% of one core (idle window %.2f %%), %.0f us per "
                 "frame\n",
                 dCpu, dShare, dIdle, nFrames > 0 ? dCpu / nFrames * 1e6 : 0.0);
-    std::printf("target below 5 %% of one core: %s\n", dShare < 5.0 ? "met" : "NOT met");
+    std::printf("target below 2 %% of one core: %s\n", dShare < 2.0 ? "met" : "NOT met");
     if (!strGrab.empty() && !pDlg->grab().save(QString::fromStdString(strGrab)))
         std::fprintf(stderr, "cannot save %s\n", strGrab.c_str());
     return 0;

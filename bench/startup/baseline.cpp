@@ -21,11 +21,18 @@ protected:
         p.drawImage(0, 0, m_img);
         if (!m_bPainted) {
             m_bPainted = true;
-            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                std::chrono::system_clock::now().time_since_epoch());
-            std::printf("first-paint-ns %lld\n", static_cast<long long>(ns.count()));
-            std::fflush(stdout);
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            // Stamped once the paint pass this paint belongs to has ended (the window's
+            // children and the flush to the screen included), as velkin stamps its own.
+            QMetaObject::invokeMethod(
+                this,
+                [] {
+                    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                        std::chrono::system_clock::now().time_since_epoch());
+                    std::printf("first-paint-ns %lld\n", static_cast<long long>(ns.count()));
+                    std::fflush(stdout);
+                    QCoreApplication::quit();
+                },
+                Qt::QueuedConnection);
         }
     }
 

@@ -22,10 +22,12 @@
 #include "app/profiles/ProfileOps.h"
 #include "config/DescCheck.h"
 #include "config/Log.h"
+#include "config/LogHold.h"
 #include "config/PngCheck.h"
 #include "config/TextCatalogue.h"
 #include "device/hid/CurLevels.h"
 #include "device/hid/HidAccess.h"
+#include "device/models/DiscoveryThread.h"
 #include "device/models/ModelFactory.h"
 #include "panels/KeyMarkDlg.h"
 #include "panels/NotifyDlg.h"
@@ -104,17 +106,16 @@ bool CVelkinDlg::InitDialog() {
         if (!m_bEnded)
             Message(strText);
     });
-    // 6. Discovery. A device that is attached but refused to open is explained first, and
-    // once its rule is installed it is looked for again.
+    // 6. Discovery, on a thread of its own: a device takes its time to answer (the mouse's
+    // handshake alone pauses between its commands), and the window paints and answers the
+    // user meanwhile. What depends on the answer follows in OnDevicesFound; the window's log
+    // entries wait until then, so the log keeps the order of start-up.
     ClearHidAccessDenials();
-    bool bFound = FindDevices();
-    if (OfferHidAccessFix(this))
-        bFound = FindDevices() || bFound;
-    if (!bFound && gVar.Suwnd == 0) {
-        SkinnedBox(CMsgDlg::MODE_INFO, Txt("tc_msg13"));
-        EndDialog(0);
-        return false;
-    }
+    m_pDiscovery = std::make_unique<CDiscoveryThread>([this](std::function<void()> fn) {
+        QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
+    });
+    LogHoldThisThread();
+    FindDevices(true, [this](bool bFound) { OnDevicesFound(bFound, true); });
     // 7. Layout.
     if (!BuildLayout()) {
         // Said on the error output and in the platform's box, since there is no skin for a
@@ -132,8 +133,8 @@ bool CVelkinDlg::InitDialog() {
         EndDialog(kEndSkinFailed);
         return false;
     }
-    // 8. Device status.
-    SetDevStatus(Txt(m_bMouseFound ? "tc_msg14" : "tc_msg13"), !m_bMouseFound);
+    // 8. Device status: nothing has answered yet.
+    SetDevStatus(Txt("tc_msg13"), true);
     // 9. Resolution pop-up.
     if (m_state.pMs) {
         m_pNotify = new CNotifyDlg(this, 50, 50);
@@ -143,9 +144,7 @@ bool CVelkinDlg::InitDialog() {
     StartApplyThreads();
     // 11. Macro stores.
     LoadMacroStores(gVar, MacroStore, BulletStore);
-    // 12 and 13. Device notifications; with a companion keyboard the profiles are needed at
-    // once, since its key-switch keys are set from the current profile.
-    StartPresence();
+    // 12 and 13 follow the discovery (OnDevicesFound).
     // 14. Tray icon. A tray start without an icon would leave nothing to open the window
     // with: it starts shown instead.
     if (m_bStartHidden)
@@ -165,8 +164,7 @@ bool CVelkinDlg::InitDialog() {
     // 15. Show.
     if (m_bWindowShown)
         OnConfig();
-    // 16. The mode the mouse reported.
-    SyncMode();
+    // 16 follows the discovery.
     // The light preview of --preview takes the place of the profile's effect, which the
     // lighting panel gave the picture when it was loaded, until the user changes the lighting.
     CKeyMarkDlg* pPicture = MousePicture();
@@ -198,23 +196,70 @@ bool CVelkinDlg::CreateDevices() {
         return false;
     }
     m_state.pCompanion = CreateCompanionKb(gVar, nullptr, &MacroStore);
-    if (m_state.pCompanion && m_state.pCompanion->Drv()) {
+    // The companion keyboard is looked for with the others (FindDevices).
+    if (m_state.pCompanion && m_state.pCompanion->Drv())
         m_state.pCompanion->Drv()->Init(m_pWndTarget.get());
-        m_state.pCompanion->Drv()->FindDev();
-    }
     return true;
 }
 
-bool CVelkinDlg::FindDevices() {
-    bool bAny = false;
-    if (m_state.pMs && m_state.pMs->Drv()) {
-        m_bMouseFound = m_state.pMs->Drv()->FindDev() == 1;
-        bAny = bAny || m_bMouseFound;
+void CVelkinDlg::FindDevices(bool bCompanion, std::function<void(bool)> fnDone) {
+    enum : int { kMouse = 1, kOther = 2 };
+    CHidDrv* pMs = m_state.pMs ? m_state.pMs->Drv() : nullptr;
+    CHidDrv* pKb = m_state.pKb ? m_state.pKb->Drv() : nullptr;
+    CHidDrv* pPad = m_state.pPad ? m_state.pPad->Drv() : nullptr;
+    CHidDrv* pComp = bCompanion && m_state.pCompanion ? m_state.pCompanion->Drv() : nullptr;
+    // The drivers live until DestroyWindow, which stops this thread first.
+    auto job = [pMs, pKb, pPad, pComp] {
+        if (pComp)
+            ProbeDevice(*pComp);
+        int nFound = 0;
+        if (pMs && ProbeDevice(*pMs) == 1)
+            nFound |= kMouse;
+        for (CHidDrv* p : {pKb, pPad})
+            if (p && ProbeDevice(*p) != 0)
+                nFound |= kOther;
+        return nFound;
+    };
+    m_pDiscovery->Run(job, [this, pMs, pKb, pPad, pComp, fnDone = std::move(fnDone)](
+                               int nFound, const std::vector<CDiscoveryBox>& vBoxes) {
+        for (CHidDrv* p : {pComp, pMs, pKb, pPad})
+            if (p)
+                CommitDevice(*p);
+        if (pMs)
+            m_bMouseFound = (nFound & kMouse) != 0;
+        LogReleaseHeld();
+        // The drivers' boxes, as they would have come during the handshake.
+        for (const CDiscoveryBox& box : vBoxes)
+            PlatformMessageBox(box.strTitle, box.strText);
+        if (!m_bEnded)
+            fnDone(nFound != 0);
+    });
+}
+
+void CVelkinDlg::OnDevicesFound(bool bFound, bool bOfferAccessFix) {
+    // A device that is attached but refused to open is explained first, and once its rule
+    // is installed it is looked for again.
+    if (bOfferAccessFix && OfferHidAccessFix(this)) {
+        FindDevices(false, [this, bFound](bool bAgain) { OnDevicesFound(bFound || bAgain, false); });
+        return;
     }
-    for (CHidDev* p : {m_state.pKb.get(), m_state.pPad.get()})
-        if (p && p->Drv() && p->Drv()->FindDev() != 0)
-            bAny = true;
-    return bAny;
+    if (!bFound && gVar.Suwnd == 0) {
+        SkinnedBox(CMsgDlg::MODE_INFO, Txt("tc_msg13"));
+        EndDialog(0);
+        m_bDiscoveryDone = true;
+        return;
+    }
+    // 8. Device status.
+    SetDevStatus(Txt(m_bMouseFound ? "tc_msg14" : "tc_msg13"), !m_bMouseFound);
+    // The panels were filled before the device told its levels.
+    if (m_bMouseFound)
+        ReloadPanels(RELOAD_ALL);
+    // 12 and 13. Device notifications; with a companion keyboard the profiles are needed,
+    // since its key-switch keys are set from the current profile.
+    StartPresence();
+    // 16. The mode the mouse reported.
+    SyncMode();
+    m_bDiscoveryDone = true;
 }
 
 void CVelkinDlg::StartApplyThreads() {
@@ -227,11 +272,13 @@ void CVelkinDlg::StartApplyThreads() {
 
 void CVelkinDlg::StartPresence() {
     m_pPresence = std::make_unique<CDevicePresence>(m_state, *this);
+    m_pPresence->SetDiscovery(m_pDiscovery.get());
     m_pPresence->StartUsbMonitor();
     if (m_pSim)
         m_pSim->SetPresence(m_pPresence.get());
     if (m_state.pCompanion) {
-        m_pProfiles->LoadProfiles();
+        if (!m_state.Loaded() || m_state.proList.Count() == 0)
+            m_pProfiles->LoadProfiles();
         m_pProfiles->SelectProfile(m_state.proList.Current() ? m_state.proList.Current()->dwId : 0);
         m_pPresence->StartKbMonitor(m_pWndTarget.get());
     }

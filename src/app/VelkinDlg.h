@@ -9,6 +9,7 @@
 #include <QRegion>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -30,6 +31,7 @@ class QMenu;
 class QSystemTrayIcon;
 class CAutoSave;
 class CDevicePresence;
+class CDiscoveryThread;
 class CDpiDlg;
 class CKBColorDlg;
 class CKeyMarkDlg;
@@ -128,6 +130,10 @@ public:
     int DoModal();
     void EndDialog(int nResult);
     bool IsEnded() const { return m_bEnded; }
+    // Whether the start-up's look for devices has not come back yet: the window is up and
+    // painting meanwhile; the device status, the mode and the device's levels follow when it
+    // comes back.
+    bool DiscoveryPending() const { return !m_bDiscoveryDone; }
 
     // Commands and buttons as their controls start them.
     void OnCommand(int nId);
@@ -244,7 +250,11 @@ private:
     // appico.ico of the program directory, else the built-in icon (logged when bLog).
     void LoadAppIcon(bool bLog);
     bool CreateDevices();
-    bool FindDevices();
+    // Looks for the configured devices on the discovery thread; bCompanion: the companion
+    // keyboard first, as at start-up. fnDone gets whether any was found.
+    void FindDevices(bool bCompanion, std::function<void(bool)> fnDone);
+    // The rest of start-up once the devices have answered (or not).
+    void OnDevicesFound(bool bFound, bool bOfferAccessFix);
     bool BuildLayout();
     // The window shape from the background and clrMask: started on another core, set by
     // Finish (no mask colour: no shape, and Finish does nothing).
@@ -293,6 +303,8 @@ private:
     std::vector<std::string> m_vStartWarnings;
     bool m_bStartWarningsShown = false;
     std::unique_ptr<CDevicePresence> m_pPresence;
+    std::unique_ptr<CDiscoveryThread> m_pDiscovery;
+    bool m_bDiscoveryDone = false;
     std::unique_ptr<ISoundPlayer> m_pOwnSound;
     ISoundPlayer* m_pSoundOverride = nullptr;
     CSimSession* m_pSim = nullptr;

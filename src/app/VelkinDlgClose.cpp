@@ -13,7 +13,9 @@
 #include "app/presence/SimSession.h"
 #include "app/profiles/ProfileOps.h"
 #include "config/Log.h"
+#include "config/LogHold.h"
 #include "config/TextCatalogue.h"
+#include "device/models/DiscoveryThread.h"
 #include "panels/NotifyDlg.h"
 #include "panels/PanelHost.h"
 #include "storage/MacroStore.h"
@@ -27,6 +29,12 @@ void CVelkinDlg::DestroyWindow() {
     if (m_bDestroyed)
         return;
     m_bDestroyed = true;
+    // A look for devices still in hand ends before anything it uses goes; its answer is
+    // not wanted any more. The window's entries it held back are written first.
+    if (m_pDiscovery)
+        m_pDiscovery->Stop();
+    if (!m_bDiscoveryDone)
+        LogReleaseHeld();
     LogPrint("DestroyWindow START");
     qApp->removeEventFilter(this);
     // The profiles are about to be released: nothing may save the emptied list.

@@ -300,13 +300,18 @@ void CVelkinDlg::paintEvent(QPaintEvent*) {
         m_bPainted = true;
         if (m_bQuitAfterFirstPaint) {
             // The start-up benchmark reads when the first paint ended (wall clock, so the
-            // time of the process start it took before can be subtracted).
-            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                std::chrono::system_clock::now().time_since_epoch());
-            std::printf("first-paint-ns %lld\n", static_cast<long long>(ns.count()));
-            std::fflush(stdout);
+            // time of the process start it took before can be subtracted): once the whole
+            // paint pass has ended, the child widgets painted after this one included.
             QMetaObject::invokeMethod(
-                this, [this] { EndDialog(0); }, Qt::QueuedConnection);
+                this,
+                [this] {
+                    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                        std::chrono::system_clock::now().time_since_epoch());
+                    std::printf("first-paint-ns %lld\n", static_cast<long long>(ns.count()));
+                    std::fflush(stdout);
+                    EndDialog(0);
+                },
+                Qt::QueuedConnection);
         }
     }
 }

@@ -86,14 +86,26 @@ void RegisterMacroCommands(CLI::App& app, CCliContext& ctx) {
     s_bBullet = false;
 
     pMacros->add_subcommand("list", "list the macros the program loads")->callback([&ctx] {
-        LoadCliMacroStores(ctx);
         nlohmann::json j = nlohmann::json::array();
-        for (const StMacro& m : MacroStore.List())
-            j.push_back(
-                {{"dwId", HexWordJson(m.dwId)}, {"szName", MacroName(m)}, {"store", "macro"}});
-        for (const StMacro& m : BulletStore.List())
-            j.push_back(
-                {{"dwId", HexWordJson(m.dwId)}, {"szName", MacroName(m)}, {"store", "bullet"}});
+        auto add = [&j](uint32_t dwId, const std::string& strName, const char* pszStore) {
+            j.push_back({{"dwId", HexWordJson(dwId)}, {"szName", strName}, {"store", pszStore}});
+        };
+        EnterCliStore(ctx);
+        if (ctx.pHost) {
+            // The program's stores are what it plays.
+            for (const StMacro& m : MacroStore.List())
+                add(m.dwId, MacroName(m), "macro");
+            for (const StMacro& m : BulletStore.List())
+                add(m.dwId, MacroName(m), "bullet");
+        } else {
+            // Only ids and names: the index has them for every file that did not change.
+            ctx.LoadInstallation();
+            const CListedMacros l = ListMacroStores(gVar, MacroIndexOf(gVar.szUserDataDir));
+            for (const CMacroIndexEntry& e : l.vMacros)
+                add(e.dwId, e.strName, "macro");
+            for (const CMacroIndexEntry& e : l.vBullets)
+                add(e.dwId, e.strName, "bullet");
+        }
         PrintJson(j);
     });
 

@@ -1,4 +1,5 @@
 #include "config/Log.h"
+#include "config/LogHold.h"
 
 #include <cerrno>
 #include <cstdarg>
@@ -8,6 +9,8 @@
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
+#include <vector>
 #include <unistd.h>
 
 #include "platform/Clock.h"
@@ -19,6 +22,23 @@ namespace {
 std::mutex g_mtxWrite;
 int g_nDebug = 0;
 std::string g_strLogPath;
+// The holding thread and its entries kept back (under g_mtxWrite); bFile: for Log.txt,
+// else for the debugger output.
+bool g_bHold = false;
+std::thread::id g_holdThread;
+struct CHeldEntry {
+    bool bFile;
+    std::string strText;
+};
+std::vector<CHeldEntry> g_vHeld;
+
+// Whether the calling thread's entry is kept back (g_mtxWrite held).
+bool HeldLocked(bool bFile, const char* pszText) {
+    if (!g_bHold || std::this_thread::get_id() != g_holdThread)
+        return false;
+    g_vHeld.push_back({bFile, pszText});
+    return true;
+}
 
 void NullWriter(const char*, ...) {}
 
@@ -68,6 +88,11 @@ void DebuggerWriter(const char* pszFormat, ...) {
     va_start(ap, pszFormat);
     FormatEntry(szBuf + 4, sizeof(szBuf) - 4, pszFormat, ap);
     va_end(ap);
+    {
+        std::lock_guard<std::mutex> lock(g_mtxWrite);
+        if (HeldLocked(false, szBuf))
+            return;
+    }
     DebugOutput(szBuf);
 }
 
@@ -81,8 +106,13 @@ void FileWriter(const char* pszFormat, ...) {
     FormatEntry(szEntry, sizeof(szEntry), pszFormat, ap);
     va_end(ap);
     LocalTime t = GetClock().Now();
+    char szLine[2100];
+    snprintf(szLine, sizeof szLine, "\r\n%02u:%02u.%03u   %s", static_cast<unsigned>(t.nMinute),
+             static_cast<unsigned>(t.nSecond), static_cast<unsigned>(t.nMilli), szEntry);
 
     std::lock_guard<std::mutex> lock(g_mtxWrite);
+    if (HeldLocked(true, szLine))
+        return;
     // Opened and closed for every entry: each entry reaches the disk at once and other
     // programs can read the file while we run.
     FILE* pFile = OpenLogFile();
@@ -90,8 +120,7 @@ void FileWriter(const char* pszFormat, ...) {
         DebugOutput("Open Log failed");
         return;
     }
-    fprintf(pFile, "\r\n%02u:%02u.%03u   %s", static_cast<unsigned>(t.nMinute),
-            static_cast<unsigned>(t.nSecond), static_cast<unsigned>(t.nMilli), szEntry);
+    fputs(szLine, pFile);
     fclose(pFile);
 }
 } // namespace
@@ -121,7 +150,35 @@ void LogSetup(int nDebug, const std::string& strDesktopDir) {
     LogPrint = FileWriter;
 }
 
+void LogHoldThisThread() {
+    std::lock_guard<std::mutex> lock(g_mtxWrite);
+    g_bHold = true;
+    g_holdThread = std::this_thread::get_id();
+}
+
+void LogReleaseHeld() {
+    const CKeepErrno keepErrno;
+    std::lock_guard<std::mutex> lock(g_mtxWrite);
+    g_bHold = false;
+    FILE* pFile = nullptr;
+    for (const CHeldEntry& e : g_vHeld) {
+        if (!e.bFile) {
+            DebugOutput(e.strText.c_str());
+            continue;
+        }
+        if (!pFile && !(pFile = OpenLogFile())) {
+            DebugOutput("Open Log failed");
+            break;
+        }
+        fputs(e.strText.c_str(), pFile);
+    }
+    if (pFile)
+        fclose(pFile);
+    g_vHeld.clear();
+}
+
 void LogReset() {
+    LogReleaseHeld();
     LogPrint = NullWriter;
     g_nDebug = 0;
     g_strLogPath.clear();

@@ -2,6 +2,8 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QScreen>
+#include <algorithm>
 #include <vector>
 
 #include "config/GlobalVar.h"
@@ -20,12 +22,27 @@ bool CAnimatedPanel::IsFrozen() const {
     return IsBusy() || !isVisible() || (pWindow && pWindow->isMinimized());
 }
 
+int CAnimatedPanel::RefreshInterval() const {
+    const QScreen* pScreen = screen();
+    const double dHz = pScreen ? pScreen->refreshRate() : 0.0;
+    // A screen that claims more than 240 Hz or none at all is taken as a common 60 Hz one.
+    if (dHz < 1.0 || dHz > 240.0)
+        return 16;
+    return std::max(1, int(1000.0 / dHz));
+}
+
 void CAnimatedPanel::StartFrames(int nInterval) {
     m_timer.stop();
     m_bPaused = false;
     m_nInterval = nInterval > 0 ? nInterval : 0;
     if (m_nInterval > 0)
-        m_timer.start(m_nInterval);
+        StartClock();
+}
+
+void CAnimatedPanel::StartClock() {
+    m_nOwedMs = 0;
+    m_clock.start();
+    m_timer.start(std::max(m_nInterval, RefreshInterval()));
 }
 
 void CAnimatedPanel::SetBusy(bool bBusy) {
@@ -52,7 +69,7 @@ bool CAnimatedPanel::eventFilter(QObject* pWatched, QEvent* pEvent) {
 void CAnimatedPanel::Thaw() {
     if (m_bPaused && !IsFrozen() && m_nInterval > 0) {
         m_bPaused = false;
-        m_timer.start(m_nInterval);
+        StartClock();
     }
 }
 
@@ -63,7 +80,17 @@ void CAnimatedPanel::OnFrameTimer() {
         m_bPaused = true;
         return;
     }
-    OnFrame();
+    // A clock as slow as the effect steps once a tick; a faster effect runs the steps that
+    // fell due since the last tick, at most a second's worth after a late tick.
+    int nSteps = 1;
+    if (m_timer.interval() > m_nInterval) {
+        m_nOwedMs += m_clock.restart();
+        nSteps = int(std::min<qint64>(m_nOwedMs / m_nInterval, 1000 / m_nInterval + 1));
+        m_nOwedMs = nSteps * qint64(m_nInterval) > m_nOwedMs ? 0 : m_nOwedMs - nSteps * qint64(m_nInterval);
+        if (nSteps < 1)
+            return;
+    }
+    OnFrame(nSteps);
 }
 
 bool CAnimatedPanel::LoadLightMask(const CGlobalVar& var, const CMaskFiles& files,

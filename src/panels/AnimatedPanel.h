@@ -1,7 +1,10 @@
 #pragma once
 // CAnimatedPanel: a device picture that plays a light effect frame by frame. Its frame clock
 // sleeps while the panel is frozen (busy, hidden, or its window minimised) instead of waking
-// many times a second for nothing, and wakes again when the panel thaws.
+// many times a second for nothing, and wakes again when the panel thaws. An effect that steps
+// faster than the screen refreshes is stepped in time but drawn once per refresh: the clock
+// ticks at the refresh and each tick runs the steps that fell due meanwhile.
+#include <QElapsedTimer>
 #include <QImage>
 #include <QTimer>
 
@@ -18,16 +21,21 @@ public:
     // Busy, hidden, or its window minimised.
     bool IsFrozen() const;
     bool IsAnimating() const { return m_timer.isActive(); }
-    int FrameInterval() const { return m_timer.interval(); }
+    // The effect's step, and how often the clock wakes to step and draw.
+    int FrameInterval() const { return m_nInterval; }
+    int TickInterval() const { return m_timer.interval(); }
+    // The screen's refresh period in milliseconds (16 where the screen does not tell).
+    int RefreshInterval() const;
     void SetBusy(bool bBusy) override;
 
 protected:
-    // Runs OnFrame every nInterval milliseconds from now on; 0 stops the clock (a still picture).
+    // Steps the effect every nInterval milliseconds from now on, drawing at most once per
+    // screen refresh; 0 stops the clock (a still picture).
     void StartFrames(int nInterval);
     // For frames a few milliseconds apart, which a coarse clock would bunch up.
     void SetPreciseFrames() { m_timer.setTimerType(Qt::PreciseTimer); }
-    // One frame: advance the effect and paint what changed.
-    virtual void OnFrame() = 0;
+    // nSteps (at least 1) steps of the effect that fell due, then one paint of what changed.
+    virtual void OnFrame(int nSteps) = 0;
 
     // The picture's light mask: the image pszMask of var's skin, as large as the picture, whose
     // alpha gives each pixel's light weight; the lit picture imgNormal gives the colours
@@ -55,7 +63,11 @@ private:
     void OnFrameTimer();
     void Thaw();
 
+    void StartClock();
+
     QTimer m_timer;
     int m_nInterval = 0;
+    QElapsedTimer m_clock; // since the last step that ran
+    qint64 m_nOwedMs = 0;  // time run past the last step
     bool m_bPaused = false; // the clock stopped for a freeze
 };

@@ -90,15 +90,12 @@ void CKBColorDlg::resizeEvent(QResizeEvent* pEvent) {
     m_anim.SetArea(width(), height());
 }
 
-void CKBColorDlg::OnFrame() {
-    m_anim.Step();
-    // Frames faster than a screen shows them (the fastest breathing steps every 3 ms) are
-    // computed but drawn at most once per refresh; a slower effect draws every frame.
-    constexpr qint64 kMinRepaintMs = 16;
-    if (!m_repaintClock.isValid() || m_repaintClock.elapsed() >= kMinRepaintMs) {
-        m_repaintClock.start();
-        update();
-    }
+void CKBColorDlg::OnFrame(int nSteps) {
+    // Steps faster than the screen shows them (the fastest breathing steps every 3 ms) are
+    // all computed, and drawn once.
+    for (int i = 0; i < nSteps; ++i)
+        m_anim.Step();
+    update();
 }
 
 void CKBColorDlg::LoadImages() {

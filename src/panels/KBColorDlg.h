@@ -96,7 +96,7 @@ protected:
     void resizeEvent(QResizeEvent* pEvent) override;
 
 private:
-    void OnFrame() override;
+    void OnFrame(int nSteps) override;
     void SetAnimatorKeys();
     void PaintPreview(QPainter& p) const;
     void LoadImages();
@@ -124,5 +124,4 @@ private:
     bool m_bMoved = false;
     QPoint m_ptStart, m_ptCur; // panel pixels
     CKbAnimator m_anim;
-    QElapsedTimer m_repaintClock;
 };

@@ -127,7 +127,10 @@ void CKeyMarkDlg::SetPreview(const CPreviewBlock& block) {
     StartFrames(block.Interval());
 }
 
-void CKeyMarkDlg::OnFrame() {
+void CKeyMarkDlg::OnFrame(int nSteps) {
+    // The steps a tick runs past are taken without drawing them.
+    for (int i = 1; i < nSteps; ++i)
+        m_anim.NextFrame(m_vRowLight.data(), static_cast<int>(m_vRowLight.size()));
     NextFrame();
     // Only the lit pixels change from one frame to the next. Painted at once: a frame is
     // what this tick is for, and waiting for the update event would wake the loop twice.

@@ -74,7 +74,7 @@ protected:
 private:
     void LoadImages();
     void LoadMask(const QImage& imgPicture);
-    void OnFrame() override;
+    void OnFrame(int nSteps) override;
     // Computes the next frame and draws it into the frame image.
     void NextFrame();
     // The frame image anew from the displayed picture and the current lights.

@@ -58,19 +58,25 @@ CKeyMsDlg::CKeyMsDlg(QWidget* pParent, const CGlobalVar& var)
     setAccessibleName(QStringLiteral("Mouse buttons"));
     m_pUi = std::make_unique<CPanelUi>(this);
     BuildButtons();
-    // Ticks only while the panel is shown (showEvent): a window in the tray is not woken.
-    m_hover.setInterval(kHoverMs);
-    connect(&m_hover, &QTimer::timeout, this, [this] { OnHoverTick(); });
 }
 
+// The hover follows the buttons' enter and leave events and the window's activation: no
+// timer asks where the pointer is, so an idle window is not woken.
 void CKeyMsDlg::showEvent(QShowEvent* pEvent) {
     CPanelBase::showEvent(pEvent);
-    m_hover.start();
+    m_bTracking = true;
+    UpdateHover();
+}
+
+void CKeyMsDlg::changeEvent(QEvent* pEvent) {
+    CPanelBase::changeEvent(pEvent);
+    if (pEvent->type() == QEvent::ActivationChange)
+        UpdateHover();
 }
 
 void CKeyMsDlg::hideEvent(QHideEvent* pEvent) {
     CPanelBase::hideEvent(pEvent);
-    m_hover.stop();
+    m_bTracking = false;
     // Nothing is under the pointer any more: the picture's mark goes out.
     if (m_nHovered != -1) {
         m_nHovered = -1;
@@ -90,6 +96,7 @@ CPngBtn* CKeyMsDlg::KeySetButton(int nSet) const {
 }
 
 void CKeyMsDlg::BuildButtons() {
+    m_nUnder = -1;
     for (CPngBtn*& p : m_aButtons) {
         delete p;
         p = nullptr;
@@ -357,19 +364,14 @@ void CKeyMsDlg::OnMenuChoice(uint32_t dwWord, int nButton) {
         pSession->ApplyNow(FAMILY_MOUSE, r.nApplyFlag);
 }
 
-void CKeyMsDlg::OnHoverTick() {
+void CKeyMsDlg::UpdateHover() {
     int nFound = -1;
     const bool bForeground = window() && window()->isActiveWindow();
-    if (bForeground && CurrentProfile() && isVisible()) {
-        const QPoint ptCursor = QCursor::pos();
-        for (int i = 0; i < m_nKeyCount; ++i) {
-            const CPngBtn* p = KeyButton(i);
-            if (p && p->isVisible() &&
-                QRect(p->mapToGlobal(QPoint(0, 0)), p->size()).contains(ptCursor)) {
-                nFound = i;
-                break;
-            }
-        }
+    if (m_bTracking && bForeground && CurrentProfile() && isVisible() && m_nUnder >= 0 &&
+        m_nUnder < m_nKeyCount) {
+        const CPngBtn* p = KeyButton(m_nUnder);
+        if (p && p->isVisible())
+            nFound = m_nUnder;
     }
     if (nFound == m_nHovered)
         return;
@@ -411,6 +413,18 @@ void CKeyMsDlg::mousePressEvent(QMouseEvent* pEvent) {
 }
 
 bool CKeyMsDlg::eventFilter(QObject* pObject, QEvent* pEvent) {
+    if (pEvent->type() == QEvent::Enter || pEvent->type() == QEvent::Leave) {
+        for (int i = 0; i < MS_KEY_MAX; ++i) {
+            if (m_aButtons[size_t(i)] != pObject)
+                continue;
+            if (pEvent->type() == QEvent::Enter)
+                m_nUnder = i;
+            else if (m_nUnder == i)
+                m_nUnder = -1;
+            UpdateHover();
+            break;
+        }
+    }
     if (pEvent->type() == QEvent::KeyPress || pEvent->type() == QEvent::KeyRelease)
         if (IsSwallowedKey(static_cast<QKeyEvent*>(pEvent)->key()))
             return true;

@@ -22,7 +22,6 @@ class ISessionUi;
 class CKeyMsDlg : public CPanelBase {
     Q_OBJECT
 public:
-    static constexpr int kHoverMs = 300;
     // The images of the buttons (normal, hover) and of the key-set buttons (normal,
     // selected); start-up decodes them ahead.
     static constexpr const char* kButtonNr = "button2_nr.png";
@@ -47,7 +46,7 @@ public:
     void ShowKeySet(int nKeySet);
     int KeySet() const { return m_nKeySet; }
 
-    // Told the button the pointer rests on (-1 none), every hover tick that changes it.
+    // Told the button the pointer rests on (-1 none) whenever that changes.
     void SetHoverSink(std::function<void(int)> fn) { m_fnHover = std::move(fn); }
     // Told before a dialog of a menu choice opens (true) and after it closed (false).
     void SetModalSink(std::function<void(bool)> fn) { m_fnModal = std::move(fn); }
@@ -59,7 +58,7 @@ public:
     CPngBtn* KeyButton(int nButton) const;
     CPngBtn* KeySetButton(int nSet) const;
     int HoveredButton() const { return m_nHovered; }
-    bool HoverTracking() const { return m_hover.isActive(); }
+    bool HoverTracking() const { return m_bTracking; }
     int KeyCount() const { return m_nKeyCount; }
 
 protected:
@@ -69,6 +68,7 @@ protected:
     void moveEvent(QMoveEvent* pEvent) override;
     void showEvent(QShowEvent* pEvent) override;
     void hideEvent(QHideEvent* pEvent) override;
+    void changeEvent(QEvent* pEvent) override;
     bool eventFilter(QObject* pObject, QEvent* pEvent) override;
     void keyPressEvent(QKeyEvent* pEvent) override;
     void keyReleaseEvent(QKeyEvent* pEvent) override;
@@ -83,7 +83,7 @@ private:
     void OpenMenu(int nButton);
     void OnMenuChoice(uint32_t dwWord, int nButton);
     void OnKeySetClicked(int nSet);
-    void OnHoverTick();
+    void UpdateHover();
     const Profile* CurrentProfile() const;
     // The key set whose captions are shown: the panel's own choice in the mode with key-set
     // buttons, else the mode's.
@@ -106,5 +106,8 @@ private:
     int m_nKeySet = 0;
     int m_nHovered = -1;
     bool m_bChoosing = false;
-    QTimer m_hover;
+    // The button the pointer is over as its enter and leave events tell (-1 none), and
+    // whether the panel follows it (while shown).
+    int m_nUnder = -1;
+    bool m_bTracking = false;
 };

@@ -103,7 +103,10 @@ void CPadMarkDlg::SetPreview(const CPreviewBlock& block) {
     StartFrames(block.Interval());
 }
 
-void CPadMarkDlg::OnFrame() {
+void CPadMarkDlg::OnFrame(int nSteps) {
+    // The steps a tick runs past are taken without drawing them.
+    for (int i = 1; i < nSteps; ++i)
+        m_anim.NextFrame(m_vCellLight.data(), static_cast<int>(m_vCellLight.size()));
     NextFrame();
     const QRegion rgn = LitRegion();
     if (!rgn.isEmpty())

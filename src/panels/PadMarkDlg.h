@@ -50,7 +50,7 @@ protected:
 private:
     void LoadImages();
     void LoadMask(const QImage& imgPicture);
-    void OnFrame() override;
+    void OnFrame(int nSteps) override;
     void NextFrame();
     // Where the lit pixels are (a ring leaves most of the picture unlit, and each frame
     // repaints only this).

@@ -144,10 +144,13 @@ void CSession::OpenMacroLibrary(CMacroLibrary& lib, bool bBullet) const {
     lib.tree.RemoveChildren(lib.tree.Root());
     MacroFolderFlags flags;
     flags.bSubFolders = var.MacroDir != 0;
-    // The stores already hold the macros: the tree only names them.
+    // The stores already hold the macros: the tree only names them, and the index knows
+    // the names of the files that did not change since they were read.
+    flags.pIndex = &MacroIndexOf(var.szUserDataDir);
     CMacroStore scratch;
     ReadMacroFolder(lib.strBase, &lib.tree, lib.tree.Root(), flags, scratch, lib.Ext(),
                     var.MacroHasMsKey);
+    flags.pIndex->Save();
 }
 
 CMacroStore& CSession::StoreOf(const CMacroLibrary& lib) const {

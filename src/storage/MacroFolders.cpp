@@ -81,13 +81,43 @@ int ReadFolderLevel(const std::string& strFolder, CMacroTree* pTree, CMacroTreeI
         if (!HasExtension(pszName, pszExt))
             continue;
         StMacro rec;
-        int nErr = 0;
-        EMacroRead res = ReadMacroFile(strPath, EMacroForm::PlainAllowed, nMask, rec, &nErr);
-        if (res == EMacroRead::OpenFailed)
-            LogPrint("Macro file %s skipped: %s", strPath.c_str(),
-                     FileLookup::ErrorText(nErr).c_str());
-        if (res != EMacroRead::Ok)
-            continue;
+        std::string strMacroName; // from the index, when it gave the id
+        bool bFromIndex = false;
+        const bool bIndexed = flags.pIndex && S_ISREG(st.st_mode);
+        if (bIndexed && !flags.bAddToStore && !flags.bNewIds && !flags.bNameFromFile) {
+            // Only the id and name are wanted: the index has them unless the file changed.
+            CMacroIndexEntry e;
+            int nErr = 0;
+            if (!flags.pIndex->Lookup(strPath, st, EMacroForm::PlainAllowed, nMask, e, &nErr)) {
+                if (nErr != 0)
+                    LogPrint("Macro file %s skipped: %s", strPath.c_str(),
+                             FileLookup::ErrorText(nErr).c_str());
+                continue;
+            }
+            if (!e.bTaken)
+                continue;
+            rec.dwId = e.dwId;
+            strMacroName = e.strName;
+            bFromIndex = true;
+        } else {
+            int nErr = 0;
+            EMacroRead res = ReadMacroFile(strPath, EMacroForm::PlainAllowed, nMask, rec, &nErr);
+            if (res == EMacroRead::OpenFailed)
+                LogPrint("Macro file %s skipped: %s", strPath.c_str(),
+                         FileLookup::ErrorText(nErr).c_str());
+            if (bIndexed && res != EMacroRead::OpenFailed &&
+                (res != EMacroRead::ReadFailed || nErr == 0)) {
+                CMacroIndexEntry e;
+                e.bTaken = res == EMacroRead::Ok;
+                if (e.bTaken) {
+                    e.dwId = rec.dwId;
+                    e.strName = MacroName(rec);
+                }
+                flags.pIndex->Remember(strPath, st, EMacroForm::PlainAllowed, nMask, e);
+            }
+            if (res != EMacroRead::Ok)
+                continue;
+        }
         if (flags.bNewIds) {
             rec.dwId = NewMacroId();
             rec.dwDirty |= MACRO_DIRTY_OPTIONS;
@@ -104,6 +134,9 @@ int ReadFolderLevel(const std::string& strFolder, CMacroTree* pTree, CMacroTreeI
         if (pTree)
             pTree->AddChild(false, pParent, FileTitle(pszName), rec.dwId, std::string(),
                             MACRO_TREE_TEXT_OFFSET);
+        if (flags.pListed)
+            flags.pListed->push_back(
+                {true, rec.dwId, bFromIndex ? strMacroName : MacroName(rec)});
         ++nTaken;
     }
     return nTaken;
@@ -176,14 +209,52 @@ int LoadOrgMac(const std::string& strOrgMac, CMacroStore& macros, CMacroStore& b
     return nTaken;
 }
 
+CListedMacros ListMacroStores(const CGlobalVar& var, CMacroIndex& index) {
+    CListedMacros out;
+    const MacroFolderPaths paths = GetMacroFolders(var);
+    // The presets first, in the folder's order, as LoadOrgMac takes them.
+    if (DIR* pDir = opendir(paths.strOrgMac.c_str())) {
+        while (dirent* pEnt = readdir(pDir)) {
+            const bool bMcf = HasExtension(pEnt->d_name, "mcf");
+            if (!bMcf && !HasExtension(pEnt->d_name, "mcb"))
+                continue;
+            const std::string strPath = paths.strOrgMac + "/" + pEnt->d_name;
+            struct stat st;
+            CMacroIndexEntry e;
+            if (stat(strPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+                !index.Lookup(strPath, st, EMacroForm::Enciphered, 0x7F, e) || !e.bTaken)
+                continue;
+            (bMcf ? out.vMacros : out.vBullets).push_back(e);
+        }
+        closedir(pDir);
+    }
+    MacroFolderFlags flags;
+    flags.bSubFolders = var.MacroDir != 0;
+    flags.pIndex = &index;
+    CMacroStore scratch;
+    flags.pListed = &out.vMacros;
+    ReadMacroFolder(paths.strMac, nullptr, nullptr, flags, scratch, "mcf", var.MacroHasMsKey);
+    flags.pListed = &out.vBullets;
+    ReadMacroFolder(paths.strBMac, nullptr, nullptr, flags, scratch, "mcb", var.MacroHasMsKey);
+    index.Save();
+    // A full store takes no more.
+    for (auto* pv : {&out.vMacros, &out.vBullets})
+        if (pv->size() > size_t(MACRO_STORE_MAX))
+            pv->resize(size_t(MACRO_STORE_MAX));
+    return out;
+}
+
 void LoadMacroStores(const CGlobalVar& var, CMacroStore& macros, CMacroStore& bullets) {
     MacroFolderPaths paths = GetMacroFolders(var);
     LoadOrgMac(paths.strOrgMac, macros, bullets);
     MacroFolderFlags flags;
     flags.bSubFolders = var.MacroDir != 0;
     flags.bAddToStore = true;
+    // What the files hold is remembered for later listings and trees.
+    flags.pIndex = &MacroIndexOf(var.szUserDataDir);
     ReadMacroFolder(paths.strMac, nullptr, nullptr, flags, macros, "mcf", var.MacroHasMsKey);
     ReadMacroFolder(paths.strBMac, nullptr, nullptr, flags, bullets, "mcb", var.MacroHasMsKey);
+    flags.pIndex->Save();
     if (&macros == &MacroStore && &bullets == &BulletStore)
         InstallMacroNameSource();
 }

@@ -3,8 +3,10 @@
 // store and/or tree, the presets of OrgMac, the start-up loading, and writing, deleting and
 // renaming through tree items.
 #include <string>
+#include <vector>
 
 #include "config/GlobalVar.h"
+#include "storage/MacroIndex.h"
 #include "storage/MacroStore.h"
 #include "storage/MacroTree.h"
 
@@ -22,6 +24,12 @@ struct MacroFolderFlags {
     bool bSubFolders = false;   // follow sub-folders ([OPT] MacroDir)
     bool bAddToStore = false;   // copy each macro into the store
     bool bNameFromFile = false; // the file name becomes the macro's name
+    // What the files held when last read: a reader that takes only ids and names (no store,
+    // no new ids or names) reads a file only when it changed; a reader that decodes files
+    // tells the index what it found. Null: every file is read.
+    CMacroIndex* pIndex = nullptr;
+    // When given, each macro taken is listed with its id and name.
+    std::vector<CMacroIndexEntry>* pListed = nullptr;
 };
 
 // Reads the macro files of a folder (extension pszExt, "mcf" or "mcb") in directory order.
@@ -36,6 +44,13 @@ int ReadMacroFolder(const std::string& strFolder, CMacroTree* pTree, CMacroTreeI
 // The presets of OrgMac: ".mcf" files into macros, ".mcb" into bullets (enciphered or legacy
 // form only, no mouse-code check). Returns the number taken.
 int LoadOrgMac(const std::string& strOrgMac, CMacroStore& macros, CMacroStore& bullets);
+
+// The ids and names LoadMacroStores would put into the two stores, in their order, read
+// through the index: for listing the macros without reading every file.
+struct CListedMacros {
+    std::vector<CMacroIndexEntry> vMacros, vBullets;
+};
+CListedMacros ListMacroStores(const CGlobalVar& var, CMacroIndex& index);
 
 // Start-up: OrgMac into both stores, then Mac into macros and BMac into bullets; installs
 // the stores as the key catalogue's source of macro names.

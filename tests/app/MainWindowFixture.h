@@ -185,7 +185,20 @@ protected:
         m_boxTimer.start(20);
         const bool b = m_pDlg->InitDialog();
         QCoreApplication::sendPostedEvents();
-        return b;
+        return b && WaitForDevices();
+    }
+    // The window is up before the devices have answered: waits (pumping events) until they
+    // have, and tells whether the window is still open.
+    bool WaitForDevices(int nTimeoutMs = 30000) {
+        QElapsedTimer clock;
+        clock.start();
+        while (m_pDlg->DiscoveryPending() && !m_pDlg->IsEnded() && clock.elapsed() < nTimeoutMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
+                                            10);
+        EXPECT_FALSE(m_pDlg->DiscoveryPending() && !m_pDlg->IsEnded())
+            << "the devices did not answer within " << nTimeoutMs << " ms";
+        QCoreApplication::sendPostedEvents();
+        return !m_pDlg->IsEnded();
     }
     // Answers the open boxes with the next scripted answer, or with m_bAcceptBoxes when the
     // script is used up, by typing and clicking on the box.

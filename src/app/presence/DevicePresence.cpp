@@ -8,6 +8,8 @@
 #include "config/TextCatalogue.h"
 #include "device/hid/KbMonitorThread.h"
 #include "device/models/Dev8948.h"
+#include "device/models/DiscoveryThread.h"
+#include "platform/MessageBox.h"
 #include "widgets/WndMessage.h"
 
 namespace {
@@ -132,20 +134,34 @@ void CDevicePresence::OnDeviceArrival(const std::string& strPath) {
 }
 
 void CDevicePresence::ArrivalTry(int nFamily, int nTry) {
-    bool bFound = false;
-    switch (nFamily) {
-    case FAMILY_MOUSE:
-        bFound = TryMouse();
-        break;
-    case FAMILY_KEYBOARD:
-        bFound = TryKeyboard();
-        break;
-    case FAMILY_PAD:
-        bFound = TryPad();
-        break;
-    default:
-        break;
+    const std::vector<CHidDrv*> vDrv = ArrivalDrivers(nFamily);
+    auto job = [vDrv] {
+        int nFound = 0;
+        for (size_t i = 0; i < vDrv.size(); ++i)
+            if (ProbeDevice(*vDrv[i]) == 1)
+                nFound |= 1 << i;
+        return nFound;
+    };
+    auto done = [this, vDrv, nFamily, nTry, nGen = m_nGeneration](int nFound) {
+        for (CHidDrv* p : vDrv)
+            CommitDevice(*p);
+        // Presence shut down meanwhile: the answer is not wanted any more.
+        if (nGen != m_nGeneration)
+            return;
+        ArrivalTried(nFamily, nTry, ArrivalFound(nFamily, nFound));
+    };
+    if (!m_pDiscovery) {
+        done(job());
+        return;
     }
+    m_pDiscovery->Run(job, [done](int nFound, const std::vector<CDiscoveryBox>& vBoxes) {
+        for (const CDiscoveryBox& box : vBoxes)
+            PlatformMessageBox(box.strTitle, box.strText);
+        done(nFound);
+    });
+}
+
+void CDevicePresence::ArrivalTried(int nFamily, int nTry, bool bFound) {
     if (!bFound && nTry < kArrivalTries) {
         const uint32_t nMs = nFamily == FAMILY_PAD ? kPadRetryMs : kKbRetryMs;
         After(nMs, [this, nFamily, nTry] { ArrivalTry(nFamily, nTry + 1); });
@@ -157,23 +173,41 @@ void CDevicePresence::ArrivalTry(int nFamily, int nTry) {
     emit ArrivalDone(nFamily, bFound);
 }
 
-bool CDevicePresence::TryMouse() {
-    CHidDev* pMs = m_state.pMs.get();
-    return pMs && pMs->Drv() && pMs->Drv()->FindDev() == 1;
+std::vector<CHidDrv*> CDevicePresence::ArrivalDrivers(int nFamily) const {
+    std::vector<CHidDrv*> v;
+    auto add = [&v](const std::unique_ptr<CHidDev>& p) {
+        if (p && p->Drv())
+            v.push_back(p->Drv());
+    };
+    switch (nFamily) {
+    case FAMILY_MOUSE:
+        add(m_state.pMs);
+        break;
+    case FAMILY_KEYBOARD:
+        // The companion keyboard first, then a keyboard of its own.
+        add(m_state.pCompanion);
+        add(m_state.pKb);
+        break;
+    case FAMILY_PAD:
+        add(m_state.pPad);
+        break;
+    default:
+        break;
+    }
+    return v;
 }
 
-bool CDevicePresence::TryKeyboard() {
+bool CDevicePresence::ArrivalFound(int nFamily, int nFound) {
+    if (nFamily != FAMILY_KEYBOARD)
+        return nFound & 1;
+    // The companion keyboard counts once its monitor collection is open too; the drivers'
+    // bits follow ArrivalDrivers.
     CHidDev* pComp = m_state.pCompanion.get();
-    if (pComp && pComp->Drv() && pComp->Drv()->FindDev() == 1 && OpenKbMonitor() &&
-        m_state.var.KbFw == 0)
+    const bool bComp = pComp && pComp->Drv();
+    const int nKbBit = bComp ? 2 : 1;
+    if (bComp && (nFound & 1) && OpenKbMonitor() && m_state.var.KbFw == 0)
         return true;
-    CHidDev* pKb = m_state.pKb.get();
-    return pKb && pKb->Drv() && pKb->Drv()->FindDev() == 1;
-}
-
-bool CDevicePresence::TryPad() {
-    CHidDev* pPad = m_state.pPad.get();
-    return pPad && pPad->Drv() && pPad->Drv()->FindDev() == 1;
+    return m_state.pKb && m_state.pKb->Drv() && (nFound & nKbBit);
 }
 
 void CDevicePresence::MouseConnected() {

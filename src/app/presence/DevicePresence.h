@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "session/Session.h"
 #include "app/presence/PresencePatterns.h"
@@ -31,6 +32,8 @@ class CWndTarget;
 class CQtWndTarget;
 class CKbMonitorThread;
 class CUsbMonitor;
+class CDiscoveryThread;
+class CHidDrv;
 
 // Runs a function after a delay on the user-interface thread. The default uses QTimer;
 // tests install one that runs the steps on demand.
@@ -48,6 +51,10 @@ public:
 
     // Replaces the timer-based scheduler (tests). The scheduler must outlive this object.
     void SetScheduler(IPresenceScheduler* pScheduler);
+    // Where an arrival's look for the device runs (the window's discovery thread), so the
+    // window keeps painting while a device takes its time; null: on this thread. The thread
+    // must be stopped before this object goes.
+    void SetDiscovery(CDiscoveryThread* pDiscovery) { m_pDiscovery = pDiscovery; }
 
     // The libudev monitor on hidraw; false (logged) when libudev gives none.
     bool StartUsbMonitor();
@@ -98,9 +105,12 @@ protected:
 private:
     void After(uint32_t nMs, std::function<void()> fn);
     void ArrivalTry(int nFamily, int nTry);
-    bool TryMouse();
-    bool TryKeyboard();
-    bool TryPad();
+    void ArrivalTried(int nFamily, int nTry, bool bFound);
+    // The drivers an arrival of the family looks with, in their order.
+    std::vector<CHidDrv*> ArrivalDrivers(int nFamily) const;
+    // Whether the family counts as found once its drivers answered (nFound: a bit per
+    // driver of ArrivalDrivers that found its device).
+    bool ArrivalFound(int nFamily, int nFound);
     void MouseConnected();
     void CheckLastDeviceGone();
     void UpdateCompanionMatrix(bool bRetry);
@@ -109,6 +119,7 @@ private:
     IPresenceView& m_view;
     CPresencePatterns m_patterns;
     IPresenceScheduler* m_pScheduler = nullptr;
+    CDiscoveryThread* m_pDiscovery = nullptr;
     std::unique_ptr<IPresenceScheduler> m_pTimerScheduler;
     std::unique_ptr<CQtWndTarget> m_pTarget;
     std::unique_ptr<CUsbMonitor> m_pUsb;

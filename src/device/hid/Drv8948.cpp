@@ -37,6 +37,16 @@ int CDrv8948::IsPresent() {
 }
 
 int CDrv8948::FindDev() {
+    const int nResult = Probe();
+    CommitFound();
+    return nResult;
+}
+
+int CDrv8948::Probe() {
+    {
+        std::lock_guard<std::mutex> lock(m_mtxFound);
+        m_found = CFound();
+    }
     const MouseDesc& ms = m_var.Dev.Ms;
     std::vector<uint16_t> vPids;
     uint16_t wCfgPid = uint16_t(ms.PID);
@@ -85,7 +95,11 @@ int CDrv8948::FindDev() {
 }
 
 int CDrv8948::Handshake() {
-    MouseDesc& ms = m_var.Dev.Ms;
+    // Runs on whatever thread looks for the mouse: the description is only read here, and
+    // what the device tells about the program's shared state waits in m_found for
+    // CommitFound.
+    const MouseDesc& ms = m_var.Dev.Ms;
+    CFound found;
     uint8_t byCode[4] = {0, 0, 0, 0};
     SleepMs(uint32_t(m_nCmdDelay));
     if (!GetPsd(byCode)) {
@@ -104,14 +118,21 @@ int CDrv8948::Handshake() {
 
     SleepMs(uint32_t(m_nCmdDelay));
     m_nDevMode = GetMode();
-    g_nCurMode = m_nDevMode;
-    LogPrint("FindDev: GetMode= %d", m_nDevMode);
+    found.nMode = m_nDevMode;
+    found.bValid = true;
+    LogPrint("FindDev: GetMode= %d", found.nMode);
 
+    // From here on the mode is known and stays known whatever the rest gives.
+    auto keep = [this, &found] {
+        std::lock_guard<std::mutex> lock(m_mtxFound);
+        m_found = found;
+    };
     uint8_t byGeneral[MS_GENERAL_LEN];
     SleepMs(uint32_t(m_nCmdDelay));
     if (!GetProfile(1, byGeneral)) {
         LogPrint("FindDev: Get general data error, err=0x%x", HidLastError());
         ClearHandle();
+        keep();
         return 0;
     }
     LogPrint("GetProfile");
@@ -122,56 +143,90 @@ int CDrv8948::Handshake() {
     LogPrint("nMsSensor=0x%x, bAutoSwitch=%x", nSensor, ms.AutoSw);
     if (nSensor == 0) {
         PlatformMessageBox("Warning", "     Senr error    ");
+        keep();
         return 1;
     }
+    const SensorCfg* pCfg = ms.pSensorCfg();
     if (ms.AutoSw) {
         if (FindSensorEntry(ms, nSensor) == nullptr) {
             char sz[64];
             std::snprintf(sz, sizeof sz, "Sensor %04x is not supported", nSensor);
             PlatformMessageBox("Info", sz);
             ClearHandle();
+            keep();
             return 0;
         }
-        set_cur_sensor(ms, nSensor);
+        // The levels are read by the description of the sensor the mouse has, which the
+        // program switches to when the discovery is published.
+        found.nSwitchSensor = nSensor;
+        const int nCfg = FindSensorCfgIndex(ms, nSensor);
+        pCfg = nCfg < 0 ? nullptr : &ms.SensorCfgs[nCfg];
     } else if (nSensor != ms.Sensor) {
         char sz[80];
         std::snprintf(sz, sizeof sz, "Sensor unmatch: dev=0x%04x, cfg=0x%04x", nSensor, ms.Sensor);
         LogPrint("%s", sz);
         PlatformMessageBox("Warning", sz);
         ClearHandle();
+        keep();
         return -1;
     }
 
-    ReadLevels(0, byGeneral);
-    const SensorCfg* pCfg = ms.pSensorCfg();
+    auto readLevels = [&](int nModeIndex) {
+        int nCount = pCfg ? pCfg->DM : 0;
+        if (nCount > DPI_LEVEL_MAX)
+            nCount = DPI_LEVEL_MAX;
+        int nDpi = LevelIndexFromOrdinal(byGeneral[3] >> 4, byGeneral[4], nCount, true);
+        if (nDpi >= 0 && nDpi < nCount)
+            found.nDpi[nModeIndex] = nDpi;
+        if (ms.ShowLOD) {
+            // Ordinal 0 names no lift-off level, so it keeps the index as it was.
+            int nOrd = byGeneral[122] >> 4;
+            int nLod = LevelIndexFromOrdinal(nOrd, byGeneral[123], 8, nOrd != 0);
+            if (nLod >= 0 && nLod < 8)
+                found.nLod[nModeIndex] = nLod;
+        }
+    };
+    readLevels(0);
     int nModes = pCfg ? pCfg->MDNUM : 1;
     for (int nMode = 2; nMode <= 3 && nMode <= nModes; ++nMode) {
         SleepMs(uint32_t(m_nCmdDelay));
         if (GetProfile(nMode, byGeneral))
-            ReadLevels(nMode - 1, byGeneral);
+            readLevels(nMode - 1);
     }
-    LogPrint("g_nCurDpiLevel = %d, %d, %d", g_nCurDpiLevel[0], g_nCurDpiLevel[1],
-             g_nCurDpiLevel[2]);
+    keep();
+    // The levels as they will be once the discovery is published. The shared levels are
+    // read as atomics: the window thread writes them only when the user picks a level.
+    int nShown[2][3];
+    for (int i = 0; i < 3; ++i) {
+        nShown[0][i] =
+            found.nDpi[i] >= 0 ? found.nDpi[i] : __atomic_load_n(&g_nCurDpiLevel[i], __ATOMIC_RELAXED);
+        nShown[1][i] =
+            found.nLod[i] >= 0 ? found.nLod[i] : __atomic_load_n(&g_nCurLODLevel[i], __ATOMIC_RELAXED);
+    }
+    LogPrint("g_nCurDpiLevel = %d, %d, %d", nShown[0][0], nShown[0][1], nShown[0][2]);
     if (ms.ShowLOD)
-        LogPrint("g_nCurLODLevel = %d, %d, %d", g_nCurLODLevel[0], g_nCurLODLevel[1],
-                 g_nCurLODLevel[2]);
+        LogPrint("g_nCurLODLevel = %d, %d, %d", nShown[1][0], nShown[1][1], nShown[1][2]);
     return 1;
 }
 
-void CDrv8948::ReadLevels(int nModeIndex, const uint8_t* pGeneral) {
-    const MouseDesc& ms = m_var.Dev.Ms;
-    const SensorCfg* pCfg = ms.pSensorCfg();
-    int nCount = pCfg ? pCfg->DM : 0;
-    if (nCount > DPI_LEVEL_MAX)
-        nCount = DPI_LEVEL_MAX;
-    int nDpi = LevelIndexFromOrdinal(pGeneral[3] >> 4, pGeneral[4], nCount, true);
-    if (nDpi >= 0 && nDpi < nCount)
-        g_nCurDpiLevel[nModeIndex] = nDpi;
-    if (ms.ShowLOD) {
-        // Ordinal 0 names no lift-off level, so it keeps the index as it was.
-        int nOrd = pGeneral[122] >> 4;
-        int nLod = LevelIndexFromOrdinal(nOrd, pGeneral[123], 8, nOrd != 0);
-        if (nLod >= 0 && nLod < 8)
-            g_nCurLODLevel[nModeIndex] = nLod;
+void CDrv8948::CommitFound() {
+    CFound found;
+    {
+        std::lock_guard<std::mutex> lock(m_mtxFound);
+        found = m_found;
+        m_found = CFound();
+    }
+    if (!found.bValid)
+        return;
+    MouseDesc& ms = m_var.Dev.Ms;
+    g_nCurMode = found.nMode;
+    if (found.nSwitchSensor != 0)
+        set_cur_sensor(ms, found.nSwitchSensor);
+    for (int i = 0; i < 3; ++i) {
+        if (found.nDpi[i] >= 0)
+            g_nCurDpiLevel[i] = found.nDpi[i];
+        if (found.nLod[i] >= 0)
+            g_nCurLODLevel[i] = found.nLod[i];
     }
 }
+

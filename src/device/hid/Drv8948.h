@@ -29,6 +29,13 @@ public:
     ~CDrv8948() override;
 
     int FindDev() override;
+    // Discovery in two steps, for callers that look for the mouse on a thread of their own:
+    // Probe does what FindDev does with the device (opening, handshake, its log lines and
+    // boxes) but keeps what it learnt to itself; CommitFound, on the thread that owns the
+    // program's shared device state (the mode, the levels, the current sensor), publishes
+    // it. FindDev is the two in a row.
+    int Probe();
+    void CommitFound();
     int IsPresent() override;
     int Init(CWndTarget* pWnd) override;
     int Shutdown() override;
@@ -51,26 +58,37 @@ public:
     int SetGunData(const uint8_t byGun[MS_GUN_LEN], uint8_t byGunOpt);
 
     int CmdDelay() const { return m_nCmdDelay; }
-    int DevMode() const { return m_nDevMode; }
+    int DevMode() const { return m_nDevMode.load(); }
     // Sensor id the device reported at the last discovery (0 when none was read).
-    int ConnectedSensor() const { return m_nSensor; }
+    int ConnectedSensor() const { return m_nSensor.load(); }
     HidHandle DataHandle() { return Load(m_hData); }
     HidHandle NotifyHandle() { return Load(m_hNotify); }
     // The window is going away: reports are still read but no longer posted.
     void DetachWindow();
 
 private:
+    // What a probe learnt for the program's shared state: the mode, the active levels of
+    // each mode (-1 where the device named none) and the sensor to switch the description to.
+    struct CFound {
+        bool bValid = false;
+        int nMode = 0;
+        int nDpi[3] = {-1, -1, -1};
+        int nLod[3] = {-1, -1, -1};
+        int nSwitchSensor = 0; // non-zero: the description follows this sensor
+    };
+
     int Handshake();
-    void ReadLevels(int nModeIndex, const uint8_t* pGeneral);
     void ServiceThread();
     void IdleWait(int nMs);
 
     HidHandle m_hCmd;
     HidHandle m_hData;
     HidHandle m_hNotify;
-    int m_nDevMode = -1;
+    std::atomic<int> m_nDevMode{-1};
     int m_nCmdDelay = 20;
-    int m_nSensor = 0;
+    std::atomic<int> m_nSensor{0};
+    std::mutex m_mtxFound;
+    CFound m_found; // under m_mtxFound
 
     // Listener state.
     std::thread m_thread;

@@ -109,8 +109,22 @@ bool CSimDevice::CheckTransfer(int nCol, uint32_t nGen, const uint8_t* pBuf, siz
     return true;
 }
 
-int CSimDevice::SetFeature(int nCol, uint32_t nGen, const uint8_t* pBuf, size_t nLen, int* pErr) {
+void CSimDevice::HoldAnswers() {
     std::lock_guard<std::mutex> lock(m_mtx);
+    m_bHold = true;
+}
+
+void CSimDevice::ReleaseAnswers() {
+    {
+        std::lock_guard<std::mutex> lock(m_mtx);
+        m_bHold = false;
+    }
+    m_cvHold.notify_all();
+}
+
+int CSimDevice::SetFeature(int nCol, uint32_t nGen, const uint8_t* pBuf, size_t nLen, int* pErr) {
+    std::unique_lock<std::mutex> lock(m_mtx);
+    m_cvHold.wait(lock, [this] { return !m_bHold; });
     if (!CheckTransfer(nCol, nGen, pBuf, nLen, true, pErr))
         return 0;
     bool bOk = OnSetFeature(nCol, pBuf, nLen);
@@ -121,7 +135,8 @@ int CSimDevice::SetFeature(int nCol, uint32_t nGen, const uint8_t* pBuf, size_t 
 }
 
 int CSimDevice::GetFeature(int nCol, uint32_t nGen, uint8_t* pBuf, size_t nLen, int* pErr) {
-    std::lock_guard<std::mutex> lock(m_mtx);
+    std::unique_lock<std::mutex> lock(m_mtx);
+    m_cvHold.wait(lock, [this] { return !m_bHold; });
     if (!CheckTransfer(nCol, nGen, pBuf, nLen, false, pErr))
         return 0;
     uint8_t byId = pBuf[0];

@@ -43,6 +43,9 @@ public:
     // Fault injection.
     // The next nTransfers feature transfers fail (EIO), after nSkip more that succeed.
     void FailNext(int nTransfers, int nSkip = 0);
+    // A device slow to answer: every feature transfer waits until the answers are released.
+    void HoldAnswers();
+    void ReleaseAnswers();
     void Vanish(); // unplugged: gone from enumeration, open handles fail
     void Return(); // plugged in again; handles from before stay dead, as on real systems
     bool IsPresent() const;
@@ -95,6 +98,8 @@ private:
     std::string m_strProduct;
     std::vector<uint8_t> m_vDescriptor;
     std::vector<CHidCollection> m_vCollections;
+    bool m_bHold = false;
+    std::condition_variable m_cvHold;
     int m_nFailNext = 0;
     int m_nFailSkip = 0;
     bool m_bPresent = true;

@@ -40,9 +40,14 @@ int ReadMacroTreeOf(const CGlobalVar& var, const std::string& strFolder, const c
                     CMacroTree& tree) {
     MacroFolderFlags flags;
     flags.bSubFolders = var.MacroDir != 0;
-    // Only the tree is wanted: the stores were filled at start-up.
+    // Only the tree is wanted: the stores were filled at start-up, which left the ids of the
+    // files in the index.
+    flags.pIndex = &MacroIndexOf(var.szUserDataDir);
     CMacroStore scratch;
-    return ReadMacroFolder(strFolder, &tree, nullptr, flags, scratch, pszExt, var.MacroHasMsKey);
+    const int n =
+        ReadMacroFolder(strFolder, &tree, nullptr, flags, scratch, pszExt, var.MacroHasMsKey);
+    flags.pIndex->Save();
+    return n;
 }
 
 void FillTreeCtrl(CTreeCtrlEx& ctrl, const CMacroTree& tree) {
