@@ -1,12 +1,14 @@
 #include "config/Startup.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <unistd.h>
 
 #include "config/KbPadDescLoader.h"
 #include "config/KeyTablesLoader.h"
+#include "config/LocaleLanguage.h"
 #include "config/Log.h"
 #include "config/MouseDescLoader.h"
 #include "config/Options.h"
@@ -33,7 +35,8 @@ static void ReportUnreadable(const std::string& strPath) {
 }
 
 StartupDirs DefaultStartupDirs() {
-    return StartupDirs{Paths::ProgramDir(), Paths::LocalAppDataDir(), Paths::DesktopDir()};
+    return StartupDirs{Paths::ProgramDir(), Paths::LocalAppDataDir(), Paths::DesktopDir(),
+                       WantedLocales([](const char* pszName) { return std::getenv(pszName); })};
 }
 
 std::string TextCataloguePath(const CGlobalVar& var) {
@@ -103,6 +106,9 @@ bool LoadConfiguration(const StartupDirs& dirs, CGlobalVar& var, CMacroLimits& l
         var.szUserDataDir += var.appdir + "/";
         FileLookup::MakeDir(var.szUserDataDir);
     }
+    // Before the product line's lang.ini is copied: a user without one starts for the first
+    // time, and the session's language then chooses among the installation's languages.
+    const bool bFirstStart = !FileLookup::Exists(var.szUserDataDir + "lang.ini");
     CopyDefaultLangIni(var);
 
     // Key tables and macro limits.
@@ -119,6 +125,15 @@ bool LoadConfiguration(const StartupDirs& dirs, CGlobalVar& var, CMacroLimits& l
     var.HideDrvOpt = cfg.GetInt("OPT", "HideDrvOpt", 1);
     if (var.HideDrvOpt % 2 == 0)
         LoadSkinAndLangLists(cfg, lang, var);
+    if (bFirstStart) {
+        // Kept in lang.ini, so the next start speaks the same language as this one.
+        const int nLang = LangIndexForLocales(var.Langs, dirs.vLocales);
+        if (nLang >= 0 && nLang != var.nLangIndex) {
+            var.nLangIndex = nLang;
+            WriteIniValue(var.szUserDataDir + "lang.ini", "OPT", "LangIndex",
+                          std::to_string(nLang));
+        }
+    }
 
     // Every list and key entry of cfg.ini has been read by now.
     const auto& vCfgNotes = cfg.HexPrefixNotes();

@@ -4,6 +4,7 @@
 // texts, the launch line and the version text. The windowed steps (single instance, font,
 // main window) belong to the application object.
 #include <string>
+#include <vector>
 
 #include "config/GlobalVar.h"
 
@@ -11,6 +12,9 @@ struct StartupDirs {
     std::string strProgramDir;   // with trailing '/'
     std::string strLocalAppData; // stands in for the local application data folder
     std::string strDesktop;      // where Log.txt goes
+    // The session's wanted locales (WantedLocales): on a first start they choose the
+    // language folder.
+    std::vector<std::string> vLocales;
 };
 
 // Directories as the platform gives them (overrides included).

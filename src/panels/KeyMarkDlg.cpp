@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "config/TextCatalogue.h"
 #include "config/Log.h"
 #include "platform/MessageBox.h"
 #include "widgets/AccessibleRole.h"
@@ -29,7 +30,7 @@ QRect MarkRect(const RECT& rc) {
 
 CKeyMarkDlg::CKeyMarkDlg(QWidget* pParent, const CGlobalVar& var)
     : CAnimatedPanel(pParent, "CKeyMarkDlg", kNoPictureSize), m_var(var) {
-    SetAccessible(this, QAccessible::Graphic, QStringLiteral("Mouse picture"));
+    SetAccessible(this, QAccessible::Graphic, Txt("tc_lx_ms_picture"));
     LoadImages();
     RefreshMarks();
 }
@@ -92,7 +93,7 @@ void CKeyMarkDlg::RefreshMarks() {
                                            m_imgPressed, rc);
             if (!pMark)
                 continue;
-            SetAccessible(pMark, QAccessible::Graphic, "Button " + std::to_string(i + 1) + " mark");
+            SetAccessible(pMark, QAccessible::Graphic, TxtWith("tc_lx_mark", std::to_string(i + 1)));
         } else {
             pMark->SetImagePieces(m_imgNormal, m_imgPressed, m_imgPressed, rc);
             pMark->setGeometry(rc);

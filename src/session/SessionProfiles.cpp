@@ -210,10 +210,8 @@ CSaveResult CSession::Save() {
 bool CSession::SaveAndTell(ISessionUi& ui) {
     const CSaveResult res = Save();
     if (!res.strKeptOther.empty())
-        ui.Message("The profiles on disk were changed by another program since they were read; "
-                   "that version is kept as " +
-                   res.strKeptOther + ".");
+        ui.Message(TxtWith("tc_lx_store_kept", res.strKeptOther));
     if (!res)
-        ui.Message("The profiles could not be saved: " + res.FailureText() + ".");
+        ui.Message(TxtWith("tc_lx_store_failed", res.FailureText()));
     return bool(res);
 }

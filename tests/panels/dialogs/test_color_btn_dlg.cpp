@@ -1,6 +1,7 @@
 // The colour swatch: what a click tells its parent, which gesture opens which colour dialog,
 // the colour a dialog hands back, the busy messages around the dialog, and what screen
 // readers hear.
+#include <QCoreApplication>
 #include <QAccessible>
 
 #include "ColourDialogFixture.h"
@@ -170,6 +171,8 @@ TEST_F(CColorBtnDlgTest, PaintsSelectionAndTellsScreenReaders) {
     m_pParent->Clear();
     ASSERT_NE(pAcc->actionInterface(), nullptr);
     pAcc->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    // The click follows the action's answer.
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(m_pParent->Take(WM_SWATCH_CLICKED),
               (std::vector<RecordedMsg>{{WM_SWATCH_CLICKED, 1, 2}}));
 
