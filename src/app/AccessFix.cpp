@@ -25,8 +25,7 @@ bool OfferHidAccessFix(QWidget* pParent) {
     QMessageBox box(QMessageBox::Warning, QString::fromStdString(gVar.pszTitle),
                     QString::fromStdString(strAdvice), QMessageBox::NoButton, pParent);
     box.setInformativeText(Qs("tc_lx_rule_ask"));
-    QPushButton* pInstall =
-        box.addButton(Qs("tc_lx_rule_install"), QMessageBox::AcceptRole);
+    QPushButton* pInstall = box.addButton(Qs("tc_lx_rule_install"), QMessageBox::AcceptRole);
     box.addButton(QMessageBox::Close);
     box.setDefaultButton(pInstall);
     box.exec();

@@ -1,8 +1,8 @@
 #include "config/Startup.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
 
@@ -35,8 +35,11 @@ static void ReportUnreadable(const std::string& strPath) {
 }
 
 StartupDirs DefaultStartupDirs() {
-    return StartupDirs{Paths::ProgramDir(), Paths::LocalAppDataDir(), Paths::DesktopDir(),
-                       WantedLocales([](const char* pszName) { return std::getenv(pszName); })};
+    return StartupDirs{Paths::ProgramDir(), Paths::LocalAppDataDir(), Paths::DesktopDir()};
+}
+
+std::vector<std::string> SessionLocales() {
+    return WantedLocales([](const char* pszName) { return std::getenv(pszName); });
 }
 
 std::string TextCataloguePath(const CGlobalVar& var) {
@@ -61,7 +64,8 @@ static void CopyDefaultLangIni(const CGlobalVar& var) {
         FileLookup::WriteAtomic(strUser, data->data(), data->size());
 }
 
-bool LoadConfiguration(const StartupDirs& dirs, CGlobalVar& var, CMacroLimits& limits) {
+bool LoadConfiguration(const StartupDirs& dirs, CGlobalVar& var, CMacroLimits& limits,
+                       const std::vector<std::string>& vLocales) {
     // Program directory: without it nothing of the installation can be found.
     if (dirs.strProgramDir.empty() || dirs.strProgramDir.find('/') == std::string::npos)
         return false;
@@ -127,7 +131,7 @@ bool LoadConfiguration(const StartupDirs& dirs, CGlobalVar& var, CMacroLimits& l
         LoadSkinAndLangLists(cfg, lang, var);
     if (bFirstStart) {
         // Kept in lang.ini, so the next start speaks the same language as this one.
-        const int nLang = LangIndexForLocales(var.Langs, dirs.vLocales);
+        const int nLang = LangIndexForLocales(var.Langs, vLocales);
         if (nLang >= 0 && nLang != var.nLangIndex) {
             var.nLangIndex = nLang;
             WriteIniValue(var.szUserDataDir + "lang.ini", "OPT", "LangIndex",

@@ -12,9 +12,6 @@ struct StartupDirs {
     std::string strProgramDir;   // with trailing '/'
     std::string strLocalAppData; // stands in for the local application data folder
     std::string strDesktop;      // where Log.txt goes
-    // The session's wanted locales (WantedLocales): on a first start they choose the
-    // language folder.
-    std::vector<std::string> vLocales;
 };
 
 // Directories as the platform gives them (overrides included).
@@ -22,7 +19,12 @@ StartupDirs DefaultStartupDirs();
 
 // Runs the configuration steps in their order. Returns false when start-up must end at
 // once (no program directory). Message boxes go to the installed sink.
-bool LoadConfiguration(const StartupDirs& dirs, CGlobalVar& var, CMacroLimits& limits);
+// vLocales are the session's wanted locales (WantedLocales, SessionLocales): on a first start
+// they choose the language folder.
+bool LoadConfiguration(const StartupDirs& dirs, CGlobalVar& var, CMacroLimits& limits,
+                       const std::vector<std::string>& vLocales = {});
+// The locales this process's environment asks for.
+std::vector<std::string> SessionLocales();
 
 // Path of the text catalogue for the chosen language.
 std::string TextCataloguePath(const CGlobalVar& var);

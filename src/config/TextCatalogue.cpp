@@ -164,6 +164,7 @@ const std::vector<OwnText>& OwnTexts() {
         {"tc_lx_steps", "Steps"},
         {"tc_lx_message", "Message"},
         {"tc_lx_keyset", "Key set"},
+        {"tc_lx_menu", "Menu"},
         {"tc_lx_ms_buttons", "Mouse buttons"},
         {"tc_lx_mark", "Button %s mark"},
         {"tc_lx_editing", "being edited"},

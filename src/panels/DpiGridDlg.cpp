@@ -60,7 +60,8 @@ void CDpiGridDlg::UpdateAccessible() {
     if (!m_strValue2.isEmpty())
         str += QStringLiteral(" / ") + m_strValue2;
     setAccessibleName(str);
-    setAccessibleDescription(m_bSelected ? QString::fromStdString(Txt("tc_lx_editing")) : QString());
+    setAccessibleDescription(m_bSelected ? QString::fromStdString(Txt("tc_lx_editing"))
+                                         : QString());
 }
 
 void CDpiGridDlg::paintEvent(QPaintEvent*) {

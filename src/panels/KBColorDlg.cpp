@@ -8,9 +8,9 @@
 #include <QPainterPath>
 #include <algorithm>
 
-#include "config/TextCatalogue.h"
 #include "config/FunctionNames.h"
 #include "config/Log.h"
+#include "config/TextCatalogue.h"
 #include "platform/WndMessageIds.h"
 #include "session/Lighting.h"
 #include "session/Session.h"

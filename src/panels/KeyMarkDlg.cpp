@@ -4,8 +4,8 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "config/TextCatalogue.h"
 #include "config/Log.h"
+#include "config/TextCatalogue.h"
 #include "platform/MessageBox.h"
 #include "widgets/AccessibleRole.h"
 #include "widgets/PngBtn.h"
@@ -93,7 +93,8 @@ void CKeyMarkDlg::RefreshMarks() {
                                            m_imgPressed, rc);
             if (!pMark)
                 continue;
-            SetAccessible(pMark, QAccessible::Graphic, TxtWith("tc_lx_mark", std::to_string(i + 1)));
+            SetAccessible(pMark, QAccessible::Graphic,
+                          TxtWith("tc_lx_mark", std::to_string(i + 1)));
         } else {
             pMark->SetImagePieces(m_imgNormal, m_imgPressed, m_imgPressed, rc);
             pMark->setGeometry(rc);

@@ -119,7 +119,8 @@ void CKeyMsDlg::BuildButtons() {
         // Exclusive choice: the panel ticks them, a click only reports.
         p->SetCheckable(true, false);
         // Named after the key set it shows until the panel names it by its texts.
-        SetAccessible(p, QAccessible::RadioButton, Txt("tc_lx_keyset") + " " + std::to_string(s + 1));
+        SetAccessible(p, QAccessible::RadioButton,
+                      Txt("tc_lx_keyset") + " " + std::to_string(s + 1));
         p->installEventFilter(this);
         p->hide();
         connect(p, &CPngBtn::clicked, this, [this](int nId) { OnKeySetClicked(nId); });

@@ -158,9 +158,10 @@ bool CMsgDlg::Build() {
         m_pHint->SetFontOf(UiFontOr(font()));
         m_pHint->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_pHint->SetCaption("", 1);
-        // Read as the hint it shows; nothing to press.
+        // Read as the hint it shows, and only while it shows one; nothing to press.
         SetAccessible(m_pHint, QAccessible::StaticText, std::string());
         m_pHint->setFocusPolicy(Qt::NoFocus);
+        m_pHint->hide();
         m_pEdit->setAccessibleName(m_strMessage);
         m_pEdit->setFocus();
     }
@@ -261,13 +262,17 @@ void CMsgDlg::OnTextEdited() {
         if (IsForbiddenNameChar(str.at(i).unicode())) {
             m_pEdit->setText(str.left(i));
             m_pEdit->end(false);
-            if (m_pHint)
+            if (m_pHint) {
                 m_pHint->SetCaption(Txt("tc_tips2"), 1);
+                m_pHint->show();
+            }
             return;
         }
     }
-    if (m_pHint)
+    if (m_pHint) {
         m_pHint->SetCaption("", 1);
+        m_pHint->hide();
+    }
 }
 
 void CMsgDlg::ShowCapture() {

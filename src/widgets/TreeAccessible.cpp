@@ -187,7 +187,6 @@ public:
             return RowInterface(Tree(), h);
         return nullptr;
     }
-
 };
 
 QAccessibleInterface* TreeFactory(const QString&, QObject* pObject) {

@@ -373,7 +373,8 @@ bool CTreeCtrlEx::MoveByKey(int nKey) {
     case Qt::Key_Up:
         return ActivateItem(m_vRows[static_cast<size_t>(std::max(0, nRow - 1))].pNode);
     case Qt::Key_Down:
-        return ActivateItem(m_vRows[static_cast<size_t>(nRow < 0 ? 0 : std::min(nLast, nRow + 1))].pNode);
+        return ActivateItem(
+            m_vRows[static_cast<size_t>(nRow < 0 ? 0 : std::min(nLast, nRow + 1))].pNode);
     case Qt::Key_Home:
         return ActivateItem(m_vRows.front().pNode);
     case Qt::Key_End:

@@ -19,11 +19,14 @@ import tempfile
 import time
 import xml.etree.ElementTree as ET
 
+import warnings
+
 import gi
 
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
 
+warnings.filterwarnings("ignore", category=DeprecationWarning)
 FAILURES = []
 MAX_NODES = 4000
 
@@ -118,11 +121,15 @@ NO_ROLE = {Atspi.Role.INVALID, Atspi.Role.UNKNOWN}
 
 
 def audit(window, label):
-    """Counts the nodes of a window and those without name or role; prints the faulty."""
+    """Counts the nodes of a window and those of its visible ones (shown, or shown as soon
+    as their window is) without name or role; prints the faulty. Hidden controls (a
+    panel of another tab, an empty hint) are audited when the run shows them."""
     nodes = list(walk(window))
-    bad = [n for n in nodes if not name(n).strip() or role(n) in NO_ROLE]
+    nameless = [n for n in nodes if not name(n).strip() or role(n) in NO_ROLE]
+    bad = [n for n in nameless if has(n, Atspi.StateType.VISIBLE)]
     shown = sum(1 for n in nodes if showing(n))
-    print("  %s: %d nodes (%d showing), %d without name or role" % (label, len(nodes), shown, len(bad)))
+    print("  %s: %d nodes (%d showing), %d visible ones without name or role (%d hidden ones)"
+          % (label, len(nodes), shown, len(bad), len(nameless) - len(bad)))
     for n in bad[:40]:
         try:
             parent = describe(n.get_parent())
@@ -144,12 +151,17 @@ def find_named(root, role_, text, only_showing=True):
 
 
 def act(node, action="press"):
-    ai = node.get_action_iface()
-    if ai is None:
-        return False
-    for i in range(ai.get_n_actions()):
-        if ai.get_action_name(i).lower() == action:
-            return ai.do_action(i)
+    """Runs a node's action; False when it has none or the program gave no answer (an
+    action that waits for a modal dialog before it answers keeps a screen reader hanging)."""
+    try:
+        ai = node.get_action_iface()
+        if ai is None:
+            return False
+        for i in range(ai.get_n_actions()):
+            if ai.get_action_name(i).lower() == action:
+                return ai.do_action(i)
+    except gi.repository.GLib.Error as e:
+        print("       action '%s' of %s: %s" % (action, describe(node), e.message.split(".")[0]))
     return False
 
 
@@ -209,9 +221,17 @@ class Program:
         return wait_for(lambda: not any(w == window for w in self.windows()), timeout=10)
 
     def xid(self):
+        """The main window's X window: the program's visible window of the main window's size."""
+        e = self.main_window().get_extents(Atspi.CoordType.SCREEN)
         out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid)],
                              capture_output=True, text=True).stdout.split()
-        return out[-1] if out else None
+        for wid in out:
+            geo = subprocess.run(["xdotool", "getwindowgeometry", "--shell", wid],
+                                 capture_output=True, text=True).stdout
+            vals = dict(l.split("=", 1) for l in geo.split() if "=" in l)
+            if vals.get("WIDTH") == str(e.width) and vals.get("HEIGHT") == str(e.height):
+                return wid
+        return out[0] if out else None
 
     def key(self, *keys):
         subprocess.run(["xdotool", "key", "--delay", "60"] + list(keys), check=True)
@@ -272,6 +292,7 @@ def check_main_window(prog, shots):
         fail("tab headers also exposed as check boxes: %s" % wrong)
 
     sliders = [n for n in walk(win) if role(n) == Atspi.Role.SLIDER and showing(n)]
+    valued = []
     for s in sliders:
         v = s.get_value_iface()
         if v is None:
@@ -280,12 +301,40 @@ def check_main_window(prog, shots):
         cur, lo, hi = v.get_current_value(), v.get_minimum_value(), v.get_maximum_value()
         if not (lo <= cur <= hi) or lo == hi:
             fail("slider '%s': value %s outside %s..%s" % (name(s), cur, lo, hi))
-    if sliders:
-        ok("%d sliders with value and range, e.g. '%s' = %s" % (
-            len(sliders), name(sliders[0]), sliders[0].get_value_iface().get_current_value()))
-    else:
+        valued.append("'%s' = %g in %g..%g" % (name(s), cur, lo, hi))
+    if valued:
+        ok("sliders with value and range: %s" % ", ".join(valued))
+    if not sliders:
         fail("no slider shows in the open tab")
     return total, bad, tabs, devlist
+
+
+def check_every_page(prog, tabs, devlist):
+    """Opens every tab and every family through the actions and audits what shows then."""
+    print("== every tab and every device through their actions")
+    counts = []
+    for tab in tabs:
+        label = name(tab)
+        act(tab)
+        if not wait_for(lambda: has(tab, Atspi.StateType.SELECTED), timeout=5):
+            fail("page tab '%s' is not selected after its press action" % label)
+        time.sleep(0.3)
+        counts.append(audit(prog.main_window(), "main window, tab '%s'" % label))
+    act(tabs[0])
+    rows = children(devlist) if devlist else []
+    for row in rows[1:] + rows[:1]:
+        label = name(row)
+        act(row)
+        if not wait_for(lambda: has(row, Atspi.StateType.SELECTED), timeout=5):
+            fail("device row '%s' is not selected after its press action" % label)
+        time.sleep(0.5)
+        counts.append(audit(prog.main_window(), "main window, device '%s'" % label))
+    bad = sum(c[1] for c in counts)
+    if bad:
+        fail("%d visible nodes without name or role over the tabs and devices" % bad)
+    else:
+        ok("every tab and every device's page: each visible node has a name and a role")
+    return counts
 
 
 def check_tabs_by_action(prog, tabs):
@@ -328,11 +377,12 @@ def check_dialog(prog, opener, close_names, label):
         fail("%s: no button named %s" % (label, close_names))
         prog.key("Escape")
         return total, bad
+    closer_name, opener_name = name(closer), name(opener)
     act(closer)
     if prog.gone(dlg):
-        ok("%s: opened by '%s', closed by '%s'" % (label, name(opener), name(closer)))
+        ok("%s: opened by '%s', closed by '%s'" % (label, opener_name, closer_name))
     else:
-        fail("%s: '%s' did not close it" % (label, name(closer)))
+        fail("%s: '%s' did not close it" % (label, closer_name))
     return total, bad
 
 
@@ -406,9 +456,9 @@ def check_focus(prog, shots):
             break
     names = [describe(f) if f else "(nothing)" for f in seq]
     cycle = seq[:-1] if len(seq) > 1 and seq[-1] == seq[0] else seq
-    print("  Tab order: " + ", ".join(names[:len(cycle)]))
+    print("  Tab order: " + ", ".join(names[:min(len(cycle), 40)]))
     if any(f is None for f in cycle) or len(cycle) < 5:
-        fail("Tab does not move the focus through the controls: %s" % names)
+        fail("Tab does not move the focus through the controls: %s" % names[:8])
         return
     if seq[-1] != seq[0]:
         fail("Tab never came back to the first control within 80 presses")
@@ -500,10 +550,10 @@ def check_language(path, shots):
             fail("the program did not appear on the accessibility bus")
             return
         win = wait_for(prog.main_window, 20)
-        want = [(Atspi.Role.PUSH_BUTTON, texts["tc_apply"]),
-                (Atspi.Role.PUSH_BUTTON, texts["tc_lx_close"]),
-                (Atspi.Role.PUSH_BUTTON, texts["tc_lx_pro_new"]),
-                (Atspi.Role.LIST_ITEM, texts["tc_msg24"])]
+        want = [(Atspi.Role.PUSH_BUTTON, texts.get("tc_apply")),
+                (Atspi.Role.PUSH_BUTTON, texts.get("tc_lx_close")),
+                (Atspi.Role.PUSH_BUTTON, texts.get("tc_lx_pro_new")),
+                (Atspi.Role.LIST_ITEM, texts.get("tc_msg24"))]
         for r, t in want:
             if wait_for(lambda: find_named(win, r, t), 10):
                 ok("German: %s '%s'" % (Atspi.Role(r).value_nick, t))
@@ -523,6 +573,8 @@ def main():
     ap.add_argument("--shots")
     ap.add_argument("--count-only", action="store_true")
     args = ap.parse_args()
+    # An answer takes milliseconds; waiting long only hides a program that never answers.
+    Atspi.set_timeout(5000, 15000)
     path = os.path.abspath(args.program)
     start = time.monotonic()
 
@@ -544,6 +596,7 @@ def main():
         counts = [(total, bad)]
         if len(tabs) >= 2:
             check_tabs_by_action(prog, tabs)
+            counts += check_every_page(prog, tabs, devlist)
         print("== dialogs opened and closed through actions")
         win = prog.main_window()
         close = ["Close", "OK"]
@@ -563,8 +616,8 @@ def main():
         check_focus(prog, args.shots)
         nodes = sum(c[0] for c in counts)
         nameless = sum(c[1] for c in counts)
-        print("== %d nodes in the main window, its dialogs and menu; %d without name or role"
-              % (nodes, nameless))
+        print("== %d nodes seen in the main window (every tab and device), its dialogs and "
+              "menu; %d visible ones without name or role" % (nodes, nameless))
     finally:
         prog.stop()
     if not args.count_only:

@@ -236,13 +236,11 @@ TEST_F(StartupTest, AFirstStartSpeaksTheSessionsLanguage) {
     m_prog.Write("text.xml", kText);
     m_prog.Write("Text/en/text.xml", "<r><config><tc_title>English</tc_title></config></r>");
     m_prog.Write("Text/de/text.xml", "<r><config><tc_title>Deutsch</tc_title></config></r>");
-    m_prog.Write("cfg.ini",
-                 "[OPT]\nappdir=Demo\nMacProtocol=1\nHideDrvOpt=2\nLang1=English,en\n"
-                 "Lang2=Deutsch,de\n");
+    m_prog.Write("cfg.ini", "[OPT]\nappdir=Demo\nMacProtocol=1\nHideDrvOpt=2\nLang1=English,en\n"
+                            "Lang2=Deutsch,de\n");
     auto start = [this](std::vector<std::string> vLocales) {
-        return LoadConfiguration(
-            StartupDirs{m_prog.Path(), m_data.Path(), m_desk.Path(), std::move(vLocales)}, m_var,
-            m_limits);
+        return LoadConfiguration(StartupDirs{m_prog.Path(), m_data.Path(), m_desk.Path()}, m_var,
+                                 m_limits, vLocales);
     };
     // With the product line's lang.ini shipped (English) and without one.
     for (const bool bShipped : {true, false}) {

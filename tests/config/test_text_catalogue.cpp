@@ -448,7 +448,8 @@ TEST(TextCatalogue, OwnTextsAreEnglishUntilTheCatalogueSaysOtherwise) {
     EXPECT_EQ(cat.Text("tc_lx_close"), "Close");
     EXPECT_EQ(cat.Text("tc_ok"), "");
     ASSERT_TRUE(cat.LoadFromBytes(strDe.data(), strDe.size()));
-    EXPECT_EQ(cat.Text("tc_lx_close"), "Schlie\xC3\x9F" "en");
+    EXPECT_EQ(cat.Text("tc_lx_close"), "Schlie\xC3\x9F"
+                                       "en");
     EXPECT_EQ(cat.Text("tc_lx_minimise"), "Minimise");
     // A language chosen later replaces the German text again.
     ASSERT_TRUE(cat.LoadFromBytes(strNone.data(), strNone.size()));

@@ -201,17 +201,14 @@ TEST_F(TreeTest, ArrowKeysMoveTheSelectionAndReportIt) {
         bool bReported;
         int nRows;
     } const kSteps[] = {
-        {Qt::Key_Down, a, true, 3},   // nothing selected: the first row
-        {Qt::Key_Up, a, false, 3},    // the first row stays, no second report
-        {Qt::Key_Down, f, true, 3},
-        {Qt::Key_Right, f, false, 4}, // opens the folder
-        {Qt::Key_Right, f1, true, 4}, // enters it
-        {Qt::Key_Left, f, true, 4},   // a leaf goes to its parent
-        {Qt::Key_Left, f, false, 3},  // closes the folder
-        {Qt::Key_Down, b, true, 3},   // the closed folder's child is skipped
-        {Qt::Key_Down, b, false, 3},
-        {Qt::Key_Home, a, true, 3},
-        {Qt::Key_End, b, true, 3},
+        {Qt::Key_Down, a, true, 3}, // nothing selected: the first row
+        {Qt::Key_Up, a, false, 3},  // the first row stays, no second report
+        {Qt::Key_Down, f, true, 3},   {Qt::Key_Right, f, false, 4}, // opens the folder
+        {Qt::Key_Right, f1, true, 4},                               // enters it
+        {Qt::Key_Left, f, true, 4},                                 // a leaf goes to its parent
+        {Qt::Key_Left, f, false, 3},                                // closes the folder
+        {Qt::Key_Down, b, true, 3}, // the closed folder's child is skipped
+        {Qt::Key_Down, b, false, 3},  {Qt::Key_Home, a, true, 3},   {Qt::Key_End, b, true, 3},
     };
     m_pParent->Take(WM_TREE_LBUTTONDOWN);
     for (const Step& s : kSteps) {

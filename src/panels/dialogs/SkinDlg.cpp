@@ -13,11 +13,11 @@
 #include "platform/MessageBox.h"
 #include "widgets/AccessibleRole.h"
 #include "widgets/DialogRegistry.h"
+#include "widgets/FocusOrder.h"
 #include "widgets/MsgDlg.h"
 #include "widgets/PngBtn.h"
 #include "widgets/SkinImage.h"
 #include "widgets/SkinWidgetFactory.h"
-#include "widgets/FocusOrder.h"
 #include "widgets/SwallowedKeys.h"
 #include "widgets/UiFont.h"
 

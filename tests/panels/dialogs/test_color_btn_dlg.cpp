@@ -1,8 +1,8 @@
 // The colour swatch: what a click tells its parent, which gesture opens which colour dialog,
 // the colour a dialog hands back, the busy messages around the dialog, and what screen
 // readers hear.
-#include <QCoreApplication>
 #include <QAccessible>
+#include <QCoreApplication>
 
 #include "ColourDialogFixture.h"
 #include "session/PickColourRules.h"
