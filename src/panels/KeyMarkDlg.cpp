@@ -95,6 +95,8 @@ void CKeyMarkDlg::RefreshMarks() {
                 continue;
             SetAccessible(pMark, QAccessible::Graphic,
                           TxtWith("tc_lx_mark", std::to_string(i + 1)));
+            // A mark only shows where the button is: nothing for Tab to stop at.
+            pMark->setFocusPolicy(Qt::NoFocus);
         } else {
             pMark->SetImagePieces(m_imgNormal, m_imgPressed, m_imgPressed, rc);
             pMark->setGeometry(rc);

@@ -60,8 +60,11 @@ public:
         const auto* pBtn = qobject_cast<const CPngBtn*>(widget());
         if (t == QAccessible::Name && pBtn && widget()->accessibleName().isEmpty())
             return QString::fromStdString(pBtn->Caption());
-        // A drop-down list's value is the choice it shows.
-        if (t == QAccessible::Value && role() == QAccessible::ComboBox && pBtn)
+        // A drop-down list's value is the choice it shows; the desktop's bridge has no text
+        // value for it, so it is its description too.
+        if ((t == QAccessible::Value ||
+             (t == QAccessible::Description && widget()->accessibleDescription().isEmpty())) &&
+            role() == QAccessible::ComboBox && pBtn)
             return QString::fromStdString(pBtn->Caption());
         if (t == QAccessible::Value && widget()->property(kValueProperty).isValid())
             return widget()->property(kValueProperty).toString();

@@ -24,7 +24,7 @@ import warnings
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 
 warnings.filterwarnings("ignore", category=DeprecationWarning)
 FAILURES = []
@@ -315,7 +315,8 @@ def check_every_page(prog, tabs, devlist):
     counts = []
     for tab in tabs:
         label = name(tab)
-        act(tab)
+        if not has(tab, Atspi.StateType.SELECTED):  # pressing the open tab closes it
+            act(tab)
         if not wait_for(lambda: has(tab, Atspi.StateType.SELECTED), timeout=5):
             fail("page tab '%s' is not selected after its press action" % label)
         time.sleep(0.3)
@@ -386,6 +387,35 @@ def check_dialog(prog, opener, close_names, label):
     return total, bad
 
 
+class FocusWatch:
+    """The nodes that took the focus: a pop-up menu is no child of the application (as with
+    every toolkit), a screen reader meets it through the focus it takes."""
+
+    def __init__(self):
+        self.sources = []
+        self.listener = Atspi.EventListener.new(self._on_event)
+        self.listener.register("object:state-changed:focused")
+
+    def _on_event(self, event):
+        if event.detail1:
+            self.sources.append(event.source)
+
+    def wait(self, pred, timeout=5.0):
+        ctx = GLib.MainContext.default()
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            while ctx.pending():
+                ctx.iteration(False)
+            for src in self.sources:
+                if pred(src):
+                    return src
+            time.sleep(0.05)
+        return None
+
+    def stop(self):
+        self.listener.deregister("object:state-changed:focused")
+
+
 def check_menu(prog, win):
     print("== a menu entry chosen through its action")
     sel = find(win, lambda n: role(n) == Atspi.Role.COMBO_BOX and
@@ -398,11 +428,13 @@ def check_menu(prog, win):
     combo = max(combos, key=lambda n: n.get_extents(Atspi.CoordType.SCREEN).y)
     shown_before = name(combo) + "|" + (combo.get_text_iface().get_text(0, -1)
                                         if combo.get_text_iface() else "")
-    before = prog.windows()
+    watch = FocusWatch()
     act(combo)
-    menu = prog.new_window(before)
+    menu = watch.wait(lambda n: any(role(c) == Atspi.Role.MENU_ITEM for c in children(n)))
+    watch.stop()
     if not menu:
-        fail("the drop-down list '%s' opened no menu" % name(combo))
+        fail("the drop-down list '%s' opened no menu that took the focus" % name(combo))
+        prog.key("Escape")
         return 0, 0
     total, bad = audit(menu, "menu of '%s'" % name(combo))
     if bad:
@@ -415,7 +447,7 @@ def check_menu(prog, win):
     choice = items[1]
     chosen = name(choice)
     act(choice)
-    prog.gone(menu)
+    wait_for(lambda: not showing(menu), timeout=5)
     if wait_for(lambda: chosen in AccValue(combo), timeout=5):
         ok("menu entry '%s' chosen through its action; the list shows it" % chosen)
     else:
@@ -472,17 +504,24 @@ def check_focus(prog, shots):
         fail("Tab never reaches %s" % missed)
     else:
         ok("Tab reaches all %d showing controls, %d stops" % (len(focusable), len(cycle)))
-    # Reading order: the first stop lies on the window's top line.
-    ys = [c.get_extents(Atspi.CoordType.SCREEN).y for c in cycle]
-    if ys[0] > min(ys) + 6:
-        fail("Tab starts at '%s' (y %d), not on the top line (y %d)" % (names[0], ys[0], min(ys)))
+    # Reading order: taken round from the top-left stop, the walk ends on the bottom lines.
+    ext = [c.get_extents(Atspi.CoordType.SCREEN) for c in cycle]
+    first = min(range(len(cycle)), key=lambda i: (ext[i].y, ext[i].x))
+    order = list(range(first, len(cycle))) + list(range(first))
+    bottom = max(e.y for e in ext)
+    last = ext[order[-1]]
+    if last.y < bottom - 40:
+        fail("Tab from the top-left control ('%s') ends at '%s' (y %d), not on the bottom "
+             "lines (y %d)" % (names[first], names[order[-1]], last.y, bottom))
+    else:
+        ok("Tab walks from '%s' at the top to '%s' at the bottom" % (names[first],
+                                                                       names[order[-1]]))
     # Shift+Tab walks the same way back.
     back = []
     for _ in range(len(cycle)):
         prog.key("shift+Tab")
         back.append(focused(win))
-    expected = list(reversed(cycle))
-    expected = expected[1:] + expected[:1]
+    expected = list(reversed(cycle))  # from the first stop back to the last, and round
     if [describe(b) for b in back] == [describe(e) for e in expected]:
         ok("Shift+Tab walks the same stops backwards")
     else:

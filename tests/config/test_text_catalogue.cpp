@@ -124,7 +124,7 @@ TEST(TextCatalogue, LoadsFromFileAndGlobalAccess) {
     EXPECT_EQ(Txt(nullptr), "");
     EXPECT_EQ(g_Text.Text(TextIdIndex("tc_ok")), "Weiter");
     EXPECT_EQ(g_Text.Text(-1), "");
-    EXPECT_EQ(g_Text.Text(329), "");
+    EXPECT_EQ(g_Text.Text(static_cast<int>(TextIds().size() + OwnTexts().size())), "");
     g_Text.Clear();
     EXPECT_EQ(Txt("tc_ok"), "");
     EXPECT_EQ(Txt("tc_hz"), "");

@@ -58,6 +58,7 @@ TEST_F(KeyboardAccessTest, TreeRowsAreItemsWithStatesAndActions) {
     EXPECT_TRUE(pRowB->state().selected);
     EXPECT_EQ(m_pParent->Take(WM_TREE_LBUTTONDOWN),
               (std::vector<RecordedMsg>{{WM_TREE_LBUTTONDOWN, 31, reinterpret_cast<intptr_t>(b)}}));
+    m_pParent->Clear();
     pRowB->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_TRUE(m_pParent->Take(WM_TREE_LBUTTONDOWN).empty()) << "the selected row again";
     EXPECT_TRUE(pRowB->rect().isValid());
@@ -150,9 +151,17 @@ TEST_F(KeyboardAccessTest, TabFollowsReadingOrderAndArrowsStayInTheRadioGroup) {
     SetReadingTabOrder(m_pParent);
     m_pParent->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_pParent));
-    const std::vector<QWidget*> kExpected = {pTopLeft, pTopRight, pRadio1, pRadio2, pBottom};
-    for (size_t i = 0; i + 1 < kExpected.size(); ++i)
-        EXPECT_EQ(kExpected[i]->nextInFocusChain(), kExpected[i + 1]) << i;
+    m_pParent->activateWindow();
+    // Tab from the first control on walks them as they read, and comes back round.
+    const std::vector<QWidget*> kExpected = {pTopLeft, pTopRight, pRadio1,
+                                             pRadio2,  pBottom,   pTopLeft};
+    pTopLeft->setFocus(Qt::TabFocusReason);
+    for (size_t i = 1; i < kExpected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), kExpected[i]) << i;
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), pBottom) << "Shift+Tab goes back";
     // A click does not take the focus; Tab does.
     EXPECT_EQ(pTopLeft->focusPolicy(), Qt::TabFocus);
 

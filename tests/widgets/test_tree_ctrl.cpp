@@ -210,9 +210,9 @@ TEST_F(TreeTest, ArrowKeysMoveTheSelectionAndReportIt) {
         {Qt::Key_Down, b, true, 3}, // the closed folder's child is skipped
         {Qt::Key_Down, b, false, 3},  {Qt::Key_Home, a, true, 3},   {Qt::Key_End, b, true, 3},
     };
-    m_pParent->Take(WM_TREE_LBUTTONDOWN);
     for (const Step& s : kSteps) {
         SCOPED_TRACE(s.nKey);
+        m_pParent->Clear();
         SendKey(m_pTree, QEvent::KeyPress, s.nKey);
         SendKey(m_pTree, QEvent::KeyRelease, s.nKey);
         EXPECT_EQ(m_pTree->GetSelectedItem(), s.hSelected);
@@ -225,10 +225,10 @@ TEST_F(TreeTest, ArrowKeysMoveTheSelectionAndReportIt) {
     }
     // While the mouse is kept out (a recording), the keys do not move anything either.
     m_pTree->m_bMouseEnabled = false;
+    m_pParent->Clear();
     SendKey(m_pTree, QEvent::KeyPress, Qt::Key_Up);
     EXPECT_EQ(m_pTree->GetSelectedItem(), b);
     EXPECT_TRUE(m_pParent->Take(WM_TREE_LBUTTONDOWN).empty());
-    (void)f1;
 }
 
 TEST_F(TreeTest, ToolTipForTextsLongerThanTwenty) {
