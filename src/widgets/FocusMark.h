@@ -13,7 +13,7 @@ void DrawFocusMark(QPainter& p, const QRect& rc, const QColor& clr);
 // accessibility request), not with a click or by the window's first activation: a window
 // looks as it always did until the keyboard is used.
 bool ShowsFocusMark(const QWidget* pWidget);
-// Called from a control's focus-in handler: remembers how the focus came. bKeyboard marks a
-// control the keyboard used while it already had the focus (arrow keys after a click).
+// Called from a control's focus-in handler: remembers how the focus came. NoteKeyboardUse
+// marks a control the keyboard used while it already had the focus (arrow keys after a click).
 void NoteFocusIn(QWidget* pWidget, Qt::FocusReason eReason);
 void NoteKeyboardUse(QWidget* pWidget);
