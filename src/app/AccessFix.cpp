@@ -7,7 +7,14 @@
 
 #include "config/GlobalVar.h"
 #include "config/Log.h"
+#include "config/TextCatalogue.h"
 #include "device/hid/HidAccess.h"
+
+namespace {
+QString Qs(const char* pszId) {
+    return QString::fromStdString(Txt(pszId));
+}
+} // namespace
 
 bool OfferHidAccessFix(QWidget* pParent) {
     const std::vector<CHidAccessDenial> vDenied = HidAccessDenials();
@@ -17,10 +24,8 @@ bool OfferHidAccessFix(QWidget* pParent) {
     LogPrint("%s", strAdvice.c_str());
     QMessageBox box(QMessageBox::Warning, QString::fromStdString(gVar.pszTitle),
                     QString::fromStdString(strAdvice), QMessageBox::NoButton, pParent);
-    box.setInformativeText(QStringLiteral("Install the rule now? You will be asked for the "
-                                          "administrator's password."));
-    QPushButton* pInstall =
-        box.addButton(QStringLiteral("Install the rule"), QMessageBox::AcceptRole);
+    box.setInformativeText(Qs("tc_lx_rule_ask"));
+    QPushButton* pInstall = box.addButton(Qs("tc_lx_rule_install"), QMessageBox::AcceptRole);
     box.addButton(QMessageBox::Close);
     box.setDefaultButton(pInstall);
     box.exec();
@@ -38,12 +43,11 @@ bool OfferHidAccessFix(QWidget* pParent) {
     if (bEnded && proc.exitStatus() == QProcess::NormalExit && proc.exitCode() == 0) {
         ClearHidAccessDenials();
         QMessageBox::information(pParent, QString::fromStdString(gVar.pszTitle),
-                                 QStringLiteral("The rule is installed. If the device is still "
-                                                "not found, unplug it and plug it in again."));
+                                 Qs("tc_lx_rule_done"));
         return true;
     }
     QMessageBox::warning(pParent, QString::fromStdString(gVar.pszTitle),
-                         QStringLiteral("The rule could not be installed:\n") +
+                         Qs("tc_lx_rule_failed") + QLatin1Char('\n') +
                              (strOutput.isEmpty() ? proc.errorString() : strOutput));
     return false;
 }

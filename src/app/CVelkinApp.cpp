@@ -120,7 +120,7 @@ CVelkinApp::~CVelkinApp() = default;
 int CVelkinApp::Run() {
     m_bComplete = false;
     SetMessageBoxSink(&g_guiSink);
-    if (!LoadConfiguration(DefaultStartupDirs(), gVar, MacroLimits)) {
+    if (!LoadConfiguration(DefaultStartupDirs(), gVar, MacroLimits, SessionLocales())) {
         // Loading told the user why; the program did not run.
         ExitInstance();
         return 1;

@@ -278,6 +278,9 @@ private:
     void OnView(int nView);
     void OpenUrlText(const char* pszTextId);
     void UpdateModeButtons();
+    // Accessible names and roles of the window's own controls (after creation and every
+    // language change).
+    void NameControls();
     void PlaceMacroButtons(int nFamily);
     void UpdateCursor(const QPoint& pt);
     QRect HomeRect() const;

@@ -15,9 +15,11 @@
 #include "config/TextCatalogue.h"
 #include "panels/MousePanels.h"
 #include "platform/MessageBox.h"
+#include "widgets/AccessibleRole.h"
 #include "widgets/PngBtn.h"
 #include "widgets/SkinImage.h"
 #include "widgets/SkinWidgetFactory.h"
+#include "widgets/TreeCtrlEx.h"
 
 namespace {
 bool GunFw() {
@@ -34,7 +36,6 @@ CPngBtn* CVelkinDlg::Button(int nId) const {
 void CVelkinDlg::CreateButtons() {
     auto keep = [this](int nId, CPngBtn* p) {
         if (p) {
-            p->setFocusPolicy(Qt::NoFocus);
             m_aButtons[static_cast<size_t>(nId - ID_MIN)] = p;
         }
         return p;
@@ -119,6 +120,55 @@ void CVelkinDlg::CreateButtons() {
         if (CPngBtn* p = Button(nId))
             connect(p, &CPngBtn::clicked, this, [this](int n) { OnCommand(n); });
     UpdateModeButtons();
+    NameControls();
+}
+
+void CVelkinDlg::NameControls() {
+    // A text of the catalogue, or the program's own when the product line left it empty.
+    auto text = [](const char* pszId, const char* pszOwnId) {
+        const std::string& str = Txt(pszId);
+        return str.empty() ? Txt(pszOwnId) : str;
+    };
+    struct Named {
+        int nId;
+        QAccessible::Role eRole;
+        std::string strName; // empty: the caption
+    };
+    const Named aNamed[] = {
+        {ID_MIN, QAccessible::Button, Txt("tc_lx_minimise")},
+        {ID_CLOSE, QAccessible::Button, Txt("tc_lx_close")},
+        {ID_RESET, QAccessible::Button, ""},
+        {ID_APPLY, QAccessible::Button, ""},
+        {ID_MACRO, QAccessible::Button, ""},
+        {ID_BULLET, QAccessible::Button, ""},
+        {ID_PROFILE_SEL, QAccessible::ComboBox, text("tc_protitle", "tc_lx_profiles")},
+        {ID_NEW_PRO, QAccessible::Button, Txt("tc_lx_pro_new")},
+        {ID_DEL_PRO, QAccessible::Button, Txt("tc_lx_pro_del")},
+        {ID_PRO_MENU, QAccessible::Button, Txt("tc_lx_pro_menu")},
+        {ID_OPTIONS, QAccessible::Button, ""},
+        {ID_HOME, QAccessible::Link, text("tc_web", "tc_lx_home")},
+        {ID_WEB1, QAccessible::Link, Txt("tc_lx_web1")},
+        {ID_WEB2, QAccessible::Link, Txt("tc_lx_web2")},
+        // Shows whether the mouse is there; nothing to press.
+        {ID_DEV_STATUS, QAccessible::StaticText, ""},
+        {ID_VIEW0, QAccessible::Button, ""},
+        {ID_VIEW0 + 1, QAccessible::Button, ""},
+    };
+    for (const Named& n : aNamed)
+        if (CPngBtn* p = Button(n.nId)) {
+            SetAccessible(p, n.eRole, n.strName);
+            if (n.eRole == QAccessible::StaticText)
+                p->setFocusPolicy(Qt::NoFocus);
+        }
+    // The modes are one choice of three; the tab headers one page of several.
+    for (int i = 0; i < 3; ++i)
+        if (CPngBtn* p = Button(ID_MODE0 + i))
+            SetAccessible(p, QAccessible::RadioButton, std::string());
+    for (int i = 0; i < kTabCount; ++i)
+        if (CPngBtn* p = Button(ID_TAB0 + i))
+            SetAccessible(p, QAccessible::PageTab, std::string());
+    if (m_pDevList)
+        SetAccessible(m_pDevList, QAccessible::List, text("tc_msg22", "tc_lx_devices"));
 }
 
 void CVelkinDlg::UpdateModeButtons() {

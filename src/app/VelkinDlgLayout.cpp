@@ -18,6 +18,7 @@
 #include "panels/NotifyDlg.h"
 #include "panels/PadPanels.h"
 #include "panels/PanelHost.h"
+#include "widgets/FocusOrder.h"
 #include "widgets/PngBtn.h"
 #include "widgets/SkinImage.h"
 #include "widgets/TreeCtrlEx.h"
@@ -184,6 +185,7 @@ void CVelkinDlg::CreateDevList() {
         bFirst = false;
     }
     m_pDevList->setVisible(gVar.ShowDevList != 0);
+    NameControls();
     SwitchFamily(m_nFamily);
 }
 
@@ -241,6 +243,8 @@ void CVelkinDlg::LayoutTabs(int nOpen) {
         pPanel->setVisible(bMouse);
         pPanel->raise();
     }
+    // The open panel's controls follow its header for Tab, as they do on the screen.
+    SetReadingTabOrder(this);
 }
 
 void CVelkinDlg::SwitchFamily(int nFamily) {
@@ -269,6 +273,7 @@ void CVelkinDlg::SwitchFamily(int nFamily) {
     }
     UpdateModeButtons();
     PlaceMacroButtons(nFamily);
+    SetReadingTabOrder(this);
     update();
 }
 
@@ -362,6 +367,7 @@ void CVelkinDlg::RetextAll() {
     SetDevStatus(Txt(m_state.Connected(FAMILY_MOUSE) ? "tc_msg14" : "tc_msg13"),
                  !m_state.Connected(FAMILY_MOUSE));
     UpdateModeButtons();
+    NameControls();
     if (m_pPanels)
         m_pPanels->Retext();
     if (m_pTrayMenu) {

@@ -162,14 +162,11 @@ void CVelkinDlg::OnExit(bool bAsk) {
     if (!res.strKeptOther.empty()) {
         LogPrint("Exit: another writer's store kept as %s", res.strKeptOther.c_str());
         if (bAsk)
-            Message("The profiles on disk were changed by another program since they were "
-                    "read; that version is kept as " +
-                    res.strKeptOther + ".");
+            Message(TxtWith("tc_lx_store_kept", res.strKeptOther));
     }
     if (!res) {
         LogPrint("Exit: profile store not saved: %s", res.FailureText().c_str());
-        if (bAsk && !Confirm("The profiles could not be saved: " + res.FailureText() +
-                             ". Quit anyway and lose the changes?"))
+        if (bAsk && !Confirm(TxtWith("tc_lx_store_quit", res.FailureText())))
             return;
     }
     CHidDev* pComp = m_state.pCompanion.get();

@@ -39,7 +39,7 @@ void CCliContext::LoadInstallation() {
     if (!strDesktopDir.empty())
         Paths::SetDesktopOverride(Absolute(strDesktopDir));
     SetMessageBoxSink(&msgSink);
-    if (!LoadConfiguration(DefaultStartupDirs(), gVar, MacroLimits)) {
+    if (!LoadConfiguration(DefaultStartupDirs(), gVar, MacroLimits, SessionLocales())) {
         // Loading says why in its last box when it can; else the program directory was not
         // found.
         if (msgSink.m_vEntries.empty())

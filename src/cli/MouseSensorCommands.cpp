@@ -210,7 +210,7 @@ void TellPointerSupport() {
     for (const auto& [pszOption, eKey] : kKeys)
         if (!sys.Supported(eKey))
             std::fprintf(CliErr(), "velkinctl: %s (%s): %s\n", PointerKeyName(eKey), pszOption,
-                         MouseSensor::kPointerNotSupported);
+                         MouseSensor::PointerNotSupported().c_str());
 }
 
 void RunPointer(CCliContext& ctx) {

@@ -2,11 +2,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
 
 #include "config/KbPadDescLoader.h"
 #include "config/KeyTablesLoader.h"
+#include "config/LocaleLanguage.h"
 #include "config/Log.h"
 #include "config/MouseDescLoader.h"
 #include "config/Options.h"
@@ -36,6 +38,10 @@ StartupDirs DefaultStartupDirs() {
     return StartupDirs{Paths::ProgramDir(), Paths::LocalAppDataDir(), Paths::DesktopDir()};
 }
 
+std::vector<std::string> SessionLocales() {
+    return WantedLocales([](const char* pszName) { return std::getenv(pszName); });
+}
+
 std::string TextCataloguePath(const CGlobalVar& var) {
     if (!var.Langs.empty())
         return FileLookup::Resolve(var.szProgramDir, "Text/" + GetLangFolder(var) + "/text.xml");
@@ -58,7 +64,8 @@ static void CopyDefaultLangIni(const CGlobalVar& var) {
         FileLookup::WritePrivate(strUser, data->data(), data->size());
 }
 
-bool LoadConfiguration(const StartupDirs& dirs, CGlobalVar& var, CMacroLimits& limits) {
+bool LoadConfiguration(const StartupDirs& dirs, CGlobalVar& var, CMacroLimits& limits,
+                       const std::vector<std::string>& vLocales) {
     // Program directory: without it nothing of the installation can be found.
     if (dirs.strProgramDir.empty() || dirs.strProgramDir.find('/') == std::string::npos)
         return false;
@@ -107,6 +114,9 @@ bool LoadConfiguration(const StartupDirs& dirs, CGlobalVar& var, CMacroLimits& l
         var.szUserDataDir += var.appdir + "/";
         FileLookup::MakeDir(var.szUserDataDir);
     }
+    // Before the product line's lang.ini is copied: a user without one starts for the first
+    // time, and the session's language then chooses among the installation's languages.
+    const bool bFirstStart = !FileLookup::Exists(var.szUserDataDir + "lang.ini");
     CopyDefaultLangIni(var);
 
     // Key tables and macro limits.
@@ -123,6 +133,15 @@ bool LoadConfiguration(const StartupDirs& dirs, CGlobalVar& var, CMacroLimits& l
     var.HideDrvOpt = cfg.GetInt("OPT", "HideDrvOpt", 1);
     if (var.HideDrvOpt % 2 == 0)
         LoadSkinAndLangLists(cfg, lang, var);
+    if (bFirstStart) {
+        // Kept in lang.ini, so the next start speaks the same language as this one.
+        const int nLang = LangIndexForLocales(var.Langs, vLocales);
+        if (nLang >= 0 && nLang != var.nLangIndex) {
+            var.nLangIndex = nLang;
+            WriteIniValue(var.szUserDataDir + "lang.ini", "OPT", "LangIndex",
+                          std::to_string(nLang));
+        }
+    }
 
     // Every list and key entry of cfg.ini has been read by now.
     const auto& vCfgNotes = cfg.HexPrefixNotes();

@@ -4,6 +4,7 @@
 // texts, the launch line and the version text. The windowed steps (single instance, font,
 // main window) belong to the application object.
 #include <string>
+#include <vector>
 
 #include "config/GlobalVar.h"
 
@@ -18,7 +19,12 @@ StartupDirs DefaultStartupDirs();
 
 // Runs the configuration steps in their order. Returns false when start-up must end at
 // once (no program directory). Message boxes go to the installed sink.
-bool LoadConfiguration(const StartupDirs& dirs, CGlobalVar& var, CMacroLimits& limits);
+// vLocales are the session's wanted locales (WantedLocales, SessionLocales): on a first start
+// they choose the language folder.
+bool LoadConfiguration(const StartupDirs& dirs, CGlobalVar& var, CMacroLimits& limits,
+                       const std::vector<std::string>& vLocales = {});
+// The locales this process's environment asks for.
+std::vector<std::string> SessionLocales();
 
 // Path of the text catalogue for the chosen language.
 std::string TextCataloguePath(const CGlobalVar& var);

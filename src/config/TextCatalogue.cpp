@@ -118,9 +118,16 @@ const std::unordered_map<std::string_view, int>& IdIndexMap() {
         const std::vector<std::string>& ids = TextIds();
         for (size_t i = 0; i < ids.size(); ++i)
             map.emplace(ids[i], static_cast<int>(i));
+        const std::vector<OwnText>& own = OwnTexts();
+        for (size_t i = 0; i < own.size(); ++i)
+            map.emplace(own[i].pszId, static_cast<int>(ids.size() + i));
         return map;
     }();
     return s_Map;
+}
+
+size_t AllIdCount() {
+    return TextIds().size() + OwnTexts().size();
 }
 
 // Parsing keeps references as written (entities are decoded by CharacterContent, which
@@ -135,6 +142,52 @@ const std::vector<std::string>& TextIds() {
     return s_Ids;
 }
 
+const std::vector<OwnText>& OwnTexts() {
+    static const std::vector<OwnText> s_Own = {
+        // Names of the main window's controls that the skin draws without a caption.
+        {"tc_lx_minimise", "Minimise"},
+        {"tc_lx_close", "Close"},
+        {"tc_lx_pro_new", "New profile"},
+        {"tc_lx_pro_del", "Delete profile"},
+        {"tc_lx_pro_menu", "Profile menu"},
+        {"tc_lx_profiles", "Profiles"},
+        {"tc_lx_devices", "Devices"},
+        {"tc_lx_settings", "Settings"},
+        {"tc_lx_home", "Home page"},
+        {"tc_lx_web1", "Web link 1"},
+        {"tc_lx_web2", "Web link 2"},
+        {"tc_lx_browse", "Choose a sound file"},
+        {"tc_lx_kb_picture", "Keyboard picture"},
+        {"tc_lx_pad_picture", "Pad picture"},
+        {"tc_lx_ms_picture", "Mouse picture"},
+        {"tc_lx_colour", "Colour"},
+        {"tc_lx_steps", "Steps"},
+        {"tc_lx_message", "Message"},
+        {"tc_lx_keyset", "Key set"},
+        {"tc_lx_menu", "Menu"},
+        {"tc_lx_ms_buttons", "Mouse buttons"},
+        {"tc_lx_mark", "Button %s mark"},
+        {"tc_lx_editing", "being edited"},
+        {"tc_lx_sound_file", "Sound file"},
+        {"tc_lx_sound_on", "Play the sound"},
+        // The desktop's side of things.
+        {"tc_lx_not_supported", "Not supported by this desktop"},
+        {"tc_lx_rule_ask",
+         "Install the rule now? You will be asked for the administrator's password."},
+        {"tc_lx_rule_install", "Install the rule"},
+        {"tc_lx_rule_done",
+         "The rule is installed. If the device is still not found, unplug it and plug it in "
+         "again."},
+        {"tc_lx_rule_failed", "The rule could not be installed:"},
+        {"tc_lx_store_kept", "The profiles on disk were changed by another program since they "
+                             "were read; that version is kept as %s."},
+        {"tc_lx_store_failed", "The profiles could not be saved: %s."},
+        {"tc_lx_store_quit",
+         "The profiles could not be saved: %s. Quit anyway and lose the changes?"},
+    };
+    return s_Own;
+}
+
 int TextIdIndex(std::string_view strId) {
     const auto& map = IdIndexMap();
     const auto it = map.find(strId);
@@ -145,10 +198,21 @@ const char* BuiltInGunName(int nGun) {
     return (nGun >= 0 && nGun < kGunNames) ? s_pszGunNames[nGun] : nullptr;
 }
 
-CTextCatalogue::CTextCatalogue() : m_Texts(TextIds().size()) {}
+CTextCatalogue::CTextCatalogue() {
+    Clear();
+}
 
 void CTextCatalogue::Clear() {
-    m_Texts.assign(TextIds().size(), std::string());
+    m_Texts.assign(AllIdCount(), std::string());
+    ApplyOwnEnglish();
+}
+
+void CTextCatalogue::ApplyOwnEnglish() {
+    const std::vector<OwnText>& own = OwnTexts();
+    const size_t nFirst = TextIds().size();
+    for (size_t i = 0; i < own.size(); ++i)
+        if (m_Texts[nFirst + i].empty())
+            m_Texts[nFirst + i] = own[i].pszEnglish;
 }
 
 const std::string& CTextCatalogue::Text(const char* pszId) const {
@@ -171,6 +235,7 @@ void CTextCatalogue::ApplyFallbacks() {
         if (strName.empty())
             strName = s_pszGunNames[g];
     }
+    ApplyOwnEnglish();
 }
 
 bool CTextCatalogue::Load(const std::string& strPath) {
@@ -196,7 +261,7 @@ bool CTextCatalogue::LoadFromBytes(const void* pData, size_t nLen) {
 
     // The same search as Lookup for every id at once: one pass over each nested config
     // level, the first element of a name at the shallowest level wins.
-    const size_t nIds = TextIds().size();
+    const size_t nIds = AllIdCount();
     std::vector<pugi::xml_node> found(nIds);
     for (pugi::xml_node cfg = doc.document_element().child("config"); cfg;
          cfg = cfg.child("config")) {
@@ -241,6 +306,14 @@ std::string CTextCatalogue::CharacterContent(const pugi::xml_node& node) {
             strText += n.value();
     }
     return strText;
+}
+
+std::string TxtWith(const char* pszId, const std::string& strArg) {
+    std::string str = Txt(pszId);
+    const size_t nAt = str.find("%s");
+    if (nAt != std::string::npos)
+        str.replace(nAt, 2, strArg);
+    return str;
 }
 
 const std::string& Txt(const char* pszId) {

@@ -12,7 +12,16 @@
 
 // Every text id, in the order the catalogue is read (329 ids).
 const std::vector<std::string>& TextIds();
-// Position of an id in TextIds(), or -1.
+// The texts the program adds of its own (names of controls the skin draws without words,
+// the desktop's messages): ids beside the catalogue's, read from the same file, with the
+// built-in English used when the catalogue has no text for one. They follow TextIds() in
+// the catalogue's storage.
+struct OwnText {
+    const char* pszId;
+    const char* pszEnglish;
+};
+const std::vector<OwnText>& OwnTexts();
+// Position of an id in TextIds() (or of an own id after them), or -1.
 int TextIdIndex(std::string_view strId);
 // Name of gun preset 0..6 used when tc_gunname<n+1> is empty; nullptr outside that range.
 const char* BuiltInGunName(int nGun);
@@ -28,7 +37,8 @@ public:
     bool Load(const std::string& strPath);
     // Load from bytes already in memory. Returns true when the document parsed without error.
     bool LoadFromBytes(const void* pData, size_t nLen);
-    // Every text empty, no fallbacks (the state before the first Load).
+    // Every catalogue text empty, no fallbacks (the state before the first Load); the own
+    // texts are their built-in English.
     void Clear();
 
     // The stored text of an id; an unknown id reads as the empty string.
@@ -50,11 +60,15 @@ public:
 
 private:
     void ApplyFallbacks();
+    void ApplyOwnEnglish();
 
-    std::vector<std::string> m_Texts; // indexed like TextIds()
+    std::vector<std::string> m_Texts; // indexed like TextIds(), then OwnTexts()
 };
 
 extern CTextCatalogue g_Text;
 
 // The text of an id in g_Text.
 const std::string& Txt(const char* pszId);
+// The text of an id with its first "%s" replaced by strArg (a translation names where the
+// value goes; nothing else in it is read as a format).
+std::string TxtWith(const char* pszId, const std::string& strArg);

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "config/TextCatalogue.h"
 #include "platform/WndMessageIds.h"
 #include "widgets/AccessibleRole.h"
 #include "widgets/UiFont.h"
@@ -59,7 +60,8 @@ void CDpiGridDlg::UpdateAccessible() {
     if (!m_strValue2.isEmpty())
         str += QStringLiteral(" / ") + m_strValue2;
     setAccessibleName(str);
-    setAccessibleDescription(m_bSelected ? QStringLiteral("being edited") : QString());
+    setAccessibleDescription(m_bSelected ? QString::fromStdString(Txt("tc_lx_editing"))
+                                         : QString());
 }
 
 void CDpiGridDlg::paintEvent(QPaintEvent*) {

@@ -10,6 +10,7 @@
 
 #include "config/FunctionNames.h"
 #include "config/Log.h"
+#include "config/TextCatalogue.h"
 #include "platform/WndMessageIds.h"
 #include "session/Lighting.h"
 #include "session/Session.h"
@@ -32,7 +33,7 @@ QColor FromColorRef(uint32_t clr, int nAlpha = 255) {
 CKBColorDlg::CKBColorDlg(QWidget* pParent, const CGlobalVar& var)
     : CAnimatedPanel(pParent, "CKBColorDlg", PlaceSize(var.Dev.Kb.rcKB)), m_var(var),
       m_vMarks(kKeyMarks, false) {
-    SetAccessible(this, QAccessible::Graphic, QStringLiteral("Keyboard picture"));
+    SetAccessible(this, QAccessible::Graphic, Txt("tc_lx_kb_picture"));
     setMouseTracking(true);
     m_ptOrigin = QPoint(var.Dev.Kb.rcKB.left, var.Dev.Kb.rcKB.top);
     m_vKeys = KeyboardPicture::KeyOutlines(var);

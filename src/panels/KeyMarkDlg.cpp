@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "config/Log.h"
+#include "config/TextCatalogue.h"
 #include "platform/MessageBox.h"
 #include "widgets/AccessibleRole.h"
 #include "widgets/PngBtn.h"
@@ -29,7 +30,7 @@ QRect MarkRect(const RECT& rc) {
 
 CKeyMarkDlg::CKeyMarkDlg(QWidget* pParent, const CGlobalVar& var)
     : CAnimatedPanel(pParent, "CKeyMarkDlg", kNoPictureSize), m_var(var) {
-    SetAccessible(this, QAccessible::Graphic, QStringLiteral("Mouse picture"));
+    SetAccessible(this, QAccessible::Graphic, Txt("tc_lx_ms_picture"));
     LoadImages();
     RefreshMarks();
 }
@@ -92,7 +93,10 @@ void CKeyMarkDlg::RefreshMarks() {
                                            m_imgPressed, rc);
             if (!pMark)
                 continue;
-            SetAccessible(pMark, QAccessible::Graphic, "Button " + std::to_string(i + 1) + " mark");
+            SetAccessible(pMark, QAccessible::Graphic,
+                          TxtWith("tc_lx_mark", std::to_string(i + 1)));
+            // A mark only shows where the button is: nothing for Tab to stop at.
+            pMark->setFocusPolicy(Qt::NoFocus);
         } else {
             pMark->SetImagePieces(m_imgNormal, m_imgPressed, m_imgPressed, rc);
             pMark->setGeometry(rc);

@@ -55,7 +55,7 @@ QRect RectOf(const RECT& rc) {
 
 CKeyMsDlg::CKeyMsDlg(QWidget* pParent, const CGlobalVar& var)
     : CPanelBase(pParent, "CKeyMsDlg", QSize(240, 290)), m_var(var) {
-    setAccessibleName(QStringLiteral("Mouse buttons"));
+    setAccessibleName(QString::fromStdString(Txt("tc_lx_ms_buttons")));
     m_pUi = std::make_unique<CPanelUi>(this);
     BuildButtons();
 }
@@ -125,7 +125,9 @@ void CKeyMsDlg::BuildButtons() {
             continue;
         // Exclusive choice: the panel ticks them, a click only reports.
         p->SetCheckable(true, false);
-        SetAccessible(p, QAccessible::RadioButton, std::string());
+        // Named after the key set it shows until the panel names it by its texts.
+        SetAccessible(p, QAccessible::RadioButton,
+                      Txt("tc_lx_keyset") + " " + std::to_string(s + 1));
         p->installEventFilter(this);
         p->hide();
         connect(p, &CPngBtn::clicked, this, [this](int nId) { OnKeySetClicked(nId); });
@@ -228,7 +230,8 @@ void CKeyMsDlg::LayoutKeySetButtons() {
         p->setVisible(bVisible);
         p->SetTicked(s == m_nKeySet);
         const std::string strName = GetKeyName(m_var.Dev.Ms.KeySwVk[s], m_var.KbType);
-        p->setAccessibleName(QString::fromStdString(strName));
+        p->setAccessibleName(QString::fromStdString(
+            strName.empty() ? Txt("tc_lx_keyset") + " " + std::to_string(s + 1) : strName));
     }
     // A caption runs up to the next visible button, never under it.
     for (int s = 0; s < 2; ++s) {

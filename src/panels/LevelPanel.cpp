@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "config/GlobalVar.h"
+#include "config/TextCatalogue.h"
 #include "device/models/DeviceFamily.h"
 #include "panels/DpiGridDlg.h"
 #include "panels/PanelUi.h"
@@ -27,6 +28,8 @@ CLevelPanel::CLevelPanel(QWidget* pParent, const CGlobalVar& var, const char* ps
     m_imgMark = LoadSkinFile(kMark);
     for (int i = 0; i < nMaxRows; ++i) {
         auto* pTile = new CDpiGridDlg(this, i);
+        // Levels beyond the sensor's count stay hidden but still say which they are.
+        pTile->SetTexts(QString::number(i + 1), QString(), QString());
         pTile->hide();
         m_vTiles.push_back(pTile);
         PngBtnOptions opt;
@@ -35,6 +38,9 @@ CLevelPanel::CLevelPanel(QWidget* pParent, const CGlobalVar& var, const char* ps
         if (pTick) {
             // The session decides whether a level may go off: a click only reports.
             pTick->SetCheckable(true, false);
+            SetAccessible(pTick, QAccessible::CheckBox,
+                          QString::fromStdString(var.MsFw ? Txt("tc_ms1") : std::string()) +
+                              QStringLiteral(" %1").arg(i + 1));
             pTick->hide();
             connect(pTick, &CPngBtn::clicked, this, [this](int nId) { OnTickClicked(nId); });
         }

@@ -177,13 +177,13 @@ void CSysDlg::BuildControls() {
 
 void CSysDlg::NameControls() {
     setAccessibleName(QString::fromStdString(Txt("tc_ms4")));
-    const QString strNote = QString::fromLatin1(MouseSensor::kPointerNotSupported);
+    const QString strNote = QString::fromStdString(MouseSensor::PointerNotSupported());
     for (const CSliderRow& row : m_aRows) {
         if (!row.pBar)
             continue;
         const QString strCaption = QString::fromStdString(Txt(row.pszCaption));
         SetAccessible(row.pBar, QAccessible::Slider, strCaption);
-        SetAccessible(row.pBar->Slider(), QAccessible::Indicator, strCaption);
+        SetAccessible(row.pBar->Slider(), QAccessible::Graphic, strCaption);
         row.pBar->setAccessibleDescription(Unsupported(row.eKey) ? strNote : QString());
     }
     struct {
@@ -318,7 +318,7 @@ void CSysDlg::paintEvent(QPaintEvent*) {
     if (!m_imgBkg.isNull())
         p.drawImage(0, 0, m_imgBkg);
     const QColor clrText = ColorFromRef(m_var.Txt_clr);
-    const QString strNote = QString::fromLatin1(MouseSensor::kPointerNotSupported);
+    const QString strNote = QString::fromStdString(MouseSensor::PointerNotSupported());
     QFont fontNote = font();
     fontNote.setItalic(true);
     fontNote.setPixelSize(kNotePixels);

@@ -23,6 +23,10 @@ void AddRate(std::vector<CRateEntry>& v, int32_t nRate) {
 
 } // namespace
 
+const std::string& PointerNotSupported() {
+    return Txt("tc_lx_not_supported");
+}
+
 const SensorEntry* Entry(const CGlobalVar& var) {
     return FindSensorEntry(var.Dev.Ms, var.Dev.Ms.nCurSensor);
 }

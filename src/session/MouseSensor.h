@@ -38,7 +38,8 @@ inline constexpr int kWheelMin = 1, kWheelMax = 10;
 inline constexpr int kWheelPage = -1; // one screen per notch
 // What the pointer panel and velkinctl show for a setting this desktop has no place for: the
 // value stays in the profile and is never reported as applied.
-inline constexpr const char* kPointerNotSupported = "Not supported by this desktop";
+// In the user's language (the catalogue's tc_lx_not_supported).
+const std::string& PointerNotSupported();
 
 // The connected sensor's entry of the sensor table ([MS] nCurSensor); null when the table has
 // none (the panels are then left empty and the edits refused).

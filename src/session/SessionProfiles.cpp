@@ -268,12 +268,10 @@ CSaveResult CSession::Save() {
 bool CSession::SaveAndTell(ISessionUi& ui) {
     const CSaveResult res = Save();
     if (!res.strKeptOther.empty())
-        ui.Message("The profiles on disk were changed by another program since they were read; "
-                   "that version is kept as " +
-                   res.strKeptOther + ".");
+        ui.Message(TxtWith("tc_lx_store_kept", res.strKeptOther));
     if (!res) {
         m_strToldFailure = res.FailureText();
-        ui.Message("The profiles could not be saved: " + res.FailureText() + ".");
+        ui.Message(TxtWith("tc_lx_store_failed", res.FailureText()));
     }
     return bool(res);
 }
@@ -283,9 +281,7 @@ bool CSession::SaveChanges(ISessionUi& ui) {
         return true;
     const CSaveResult res = Save();
     if (!res.strKeptOther.empty())
-        ui.Message("The profiles on disk were changed by another program since they were read; "
-                   "that version is kept as " +
-                   res.strKeptOther + ".");
+        ui.Message(TxtWith("tc_lx_store_kept", res.strKeptOther));
     if (!res && res.FailureText() != m_strToldFailure) {
         m_strToldFailure = res.FailureText();
         ui.Message("The profiles could not be saved: " + res.FailureText() +

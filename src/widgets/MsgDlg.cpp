@@ -16,7 +16,9 @@
 #include "config/Log.h"
 #include "config/TextCatalogue.h"
 #include "platform/FileLookup.h"
+#include "widgets/AccessibleRole.h"
 #include "widgets/DialogRegistry.h"
+#include "widgets/FocusOrder.h"
 #include "widgets/PngBtn.h"
 #include "widgets/QtKeyToVk.h"
 #include "widgets/SkinImage.h"
@@ -87,7 +89,8 @@ CMsgDlg::CMsgDlg(QWidget* pParent, int nMode, const std::string& strMessage)
     setWindowTitle(QString::fromLatin1(kWindowTitle));
     setAttribute(Qt::WA_OpaquePaintEvent);
     // Screen readers read the box's text; the title every box shares says nothing.
-    setAccessibleName(QStringLiteral("Message"));
+    setAccessibleName(m_strMessage.isEmpty() ? QString::fromStdString(Txt("tc_lx_message"))
+                                             : m_strMessage);
     setAccessibleDescription(m_strMessage);
 }
 
@@ -100,10 +103,7 @@ CPngBtn* CMsgDlg::MakeButton(int nId, const QPoint& pt, const char* pszNr, const
     PngBtnOptions opt;
     opt.bCheckable = bCheckable;
     opt.pBkg = &m_imgBkg;
-    CPngBtn* p = CreatePngBtn(this, nId, pt, pszNr, pszOv, pszDn, opt);
-    if (p)
-        p->setFocusPolicy(Qt::NoFocus);
-    return p;
+    return CreatePngBtn(this, nId, pt, pszNr, pszOv, pszDn, opt);
 }
 
 bool CMsgDlg::Build() {
@@ -158,8 +158,10 @@ bool CMsgDlg::Build() {
         if (m_nMode == MODE_INFO)
             m_pCancel->hide();
     }
-    if (m_pClose)
+    if (m_pClose) {
+        SetAccessible(m_pClose, QAccessible::Button, Txt("tc_lx_close"));
         connect(m_pClose, &CPngBtn::clicked, this, [this] { OnCancel(); });
+    }
 
     if (m_nMode == MODE_TEXT || m_nMode == MODE_NUMBER || m_nMode == MODE_KEY) {
         const int E = (W - 400) / 2;
@@ -181,6 +183,9 @@ bool CMsgDlg::Build() {
                 if (p) {
                     p->resize(kTickSize, kTickSize);
                     p->setVisible(m_bTickBox);
+                    // Named like the captions the box draws beside them.
+                    static const char* const kMods[] = {"Shift", "Ctrl", "Alt", "Win"};
+                    SetAccessible(p, QAccessible::CheckBox, std::string(kMods[i]));
                 }
                 m_aTicks[static_cast<size_t>(i)] = p;
             }
@@ -195,8 +200,14 @@ bool CMsgDlg::Build() {
         m_pHint->SetFontOf(UiFontOr(font()));
         m_pHint->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_pHint->SetCaption("", 1);
+        // Read as the hint it shows, and only while it shows one; nothing to press.
+        SetAccessible(m_pHint, QAccessible::StaticText, std::string());
+        m_pHint->setFocusPolicy(Qt::NoFocus);
+        m_pHint->hide();
+        m_pEdit->setAccessibleName(m_strMessage);
         m_pEdit->setFocus();
     }
+    SetReadingTabOrder(this);
     WatchKeys(this);
     for (QWidget* p : findChildren<QWidget*>())
         WatchKeys(p);
@@ -293,13 +304,17 @@ void CMsgDlg::OnTextEdited() {
         if (IsForbiddenNameChar(str.at(i).unicode())) {
             m_pEdit->setText(str.left(i));
             m_pEdit->end(false);
-            if (m_pHint)
+            if (m_pHint) {
                 m_pHint->SetCaption(Txt("tc_tips2"), 1);
+                m_pHint->show();
+            }
             return;
         }
     }
-    if (m_pHint)
+    if (m_pHint) {
         m_pHint->SetCaption("", 1);
+        m_pHint->hide();
+    }
 }
 
 void CMsgDlg::ShowCapture() {

@@ -1,15 +1,20 @@
 #include "widgets/PngBtn.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "widgets/AccessibleRole.h"
+#include "widgets/FocusMark.h"
+#include "widgets/FocusOrder.h"
 
 CPngBtn::CPngBtn(QWidget* pParent, int nId) : QWidget(pParent), m_nId(nId) {
     setMouseTracking(true);
     // The button paints every pixel itself, over its background piece.
     setAttribute(Qt::WA_TranslucentBackground, false);
+    // Reached with Tab, never by a click: a click must not move the keyboard's place.
+    setFocusPolicy(Qt::TabFocus);
     InstallSkinAccessible();
 }
 
@@ -144,6 +149,35 @@ void CPngBtn::paintEvent(QPaintEvent*) {
         p.setBrush(Qt::NoBrush);
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
+    // In the caption's hover colour, the skin's colour for "this one".
+    if (ShowsFocusMark(this))
+        DrawFocusMark(p, rect().adjusted(1, 1, -2, -2), m_clrOv);
+}
+
+void CPngBtn::focusInEvent(QFocusEvent* pEvent) {
+    NoteFocusIn(this, pEvent->reason());
+    QWidget::focusInEvent(pEvent);
+    update();
+}
+
+void CPngBtn::focusOutEvent(QFocusEvent* pEvent) {
+    QWidget::focusOutEvent(pEvent);
+    update();
+}
+
+void CPngBtn::keyPressEvent(QKeyEvent* pEvent) {
+    // Within a radio group or a row of tab headers the arrow keys move the focus to the
+    // neighbour of the same kind; elsewhere keys go on to the window.
+    const int nKey = pEvent->key();
+    const bool bNext = nKey == Qt::Key_Right || nKey == Qt::Key_Down;
+    const bool bPrev = nKey == Qt::Key_Left || nKey == Qt::Key_Up;
+    if ((bNext || bPrev) && pEvent->modifiers() == Qt::NoModifier) {
+        if (QWidget* p = GroupNeighbour(this, bNext)) {
+            p->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    QWidget::keyPressEvent(pEvent);
 }
 
 void CPngBtn::mouseMoveEvent(QMouseEvent* pEvent) {

@@ -87,6 +87,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent*) override;
     void leaveEvent(QEvent*) override;
     void changeEvent(QEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    void focusInEvent(QFocusEvent*) override;
+    void focusOutEvent(QFocusEvent*) override;
     // Called after a left click inside the button; emits clicked, the click's one report.
     virtual void OnClicked();
     // Drawing into the off-screen picture; CComboBtn and the gallery reuse it.

@@ -1,10 +1,14 @@
 #include "widgets/PngSlider.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 
+#include "config/GlobalVar.h"
 #include "platform/MessageBox.h"
+#include "widgets/FocusMark.h"
+#include "widgets/SkinImage.h"
 #include "widgets/SliderGeometry.h"
 #include "widgets/WndMessage.h"
 
@@ -150,7 +154,60 @@ void CPngSlider::mouseReleaseEvent(QMouseEvent* pEvent) {
     SetPos(nPos, nPos != m_nPos);
 }
 
-CPngSliderBar::CPngSliderBar(QWidget* pParent, int nId) : QWidget(pParent), m_nId(nId) {}
+CPngSliderBar::CPngSliderBar(QWidget* pParent, int nId) : QWidget(pParent), m_nId(nId) {
+    // The track is the slider's keyboard place: Tab reaches it, the arrow keys move the
+    // thumb a step as a click on the track would.
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void CPngSliderBar::keyPressEvent(QKeyEvent* pEvent) {
+    CPngSlider* pSlider = m_pSlider.data();
+    if (!pSlider || !pSlider->IsDragEnabled() || !isEnabled() ||
+        (pEvent->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QWidget::keyPressEvent(pEvent);
+        return;
+    }
+    const int nPage = std::max(1, (pSlider->Max() - pSlider->Min()) / 10);
+    int nPos = pSlider->Pos();
+    switch (pEvent->key()) {
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+        ++nPos;
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Down:
+        --nPos;
+        break;
+    case Qt::Key_PageUp:
+        nPos += nPage;
+        break;
+    case Qt::Key_PageDown:
+        nPos -= nPage;
+        break;
+    case Qt::Key_Home:
+        nPos = pSlider->Min();
+        break;
+    case Qt::Key_End:
+        nPos = pSlider->Max();
+        break;
+    default:
+        QWidget::keyPressEvent(pEvent);
+        return;
+    }
+    NoteKeyboardUse(this);
+    nPos = std::clamp(nPos, pSlider->Min(), pSlider->Max());
+    if (nPos != pSlider->Pos())
+        pSlider->SetPos(nPos, !m_bNoClickMsg);
+}
+
+void CPngSliderBar::focusInEvent(QFocusEvent* pEvent) {
+    NoteFocusIn(this, pEvent->reason());
+    update();
+}
+
+void CPngSliderBar::focusOutEvent(QFocusEvent*) {
+    update();
+}
 
 void CPngSliderBar::SetTrackImages(const QImage& imgTrack, const QImage& imgFill) {
     m_imgTrack = imgTrack;
@@ -224,6 +281,8 @@ void CPngSliderBar::paintEvent(QPaintEvent*) {
         p.setPen(Qt::red);
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
+    if (ShowsFocusMark(this))
+        DrawFocusMark(p, rect().adjusted(0, 0, -1, -1), ColorFromRef(gVar.Btn_txt_clr_ov));
 }
 
 void CPngSliderBar::mouseReleaseEvent(QMouseEvent* pEvent) {

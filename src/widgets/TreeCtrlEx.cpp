@@ -9,7 +9,9 @@
 
 #include "config/GlobalVar.h"
 #include "config/Log.h"
+#include "widgets/FocusMark.h"
 #include "widgets/SkinImage.h"
+#include "widgets/TreeAccessible.h"
 #include "widgets/UiFont.h"
 #include "widgets/WndMessage.h"
 
@@ -24,11 +26,15 @@ CTreeCtrlEx::CTreeCtrlEx(QWidget* pParent, int nId) : QAbstractScrollArea(pParen
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    InstallTreeAccessible();
     m_fontSel = m_fontNormal = ShellDlgFont(15, 600);
     m_nIconH = std::min(m_nRowHeight, 18);
 }
 
-CTreeCtrlEx::~CTreeCtrlEx() = default;
+CTreeCtrlEx::~CTreeCtrlEx() {
+    for (const CTreeNode* pNode : m_setNodes)
+        ForgetAccessibleRow(this, pNode);
+}
 
 void CTreeCtrlEx::Create(const QRect& rc, const QImage* pBkg, const QRect& rcBkgCut,
                          const std::string& strFolderOpen, const std::string& strFolderClosed,
@@ -167,6 +173,7 @@ void CTreeCtrlEx::DropRecords(CTreeNode* pNode) {
     if (m_hHot == pNode)
         m_hHot = nullptr;
     m_setNodes.erase(pNode);
+    ForgetAccessibleRow(this, pNode);
     if (pNode->pRecord) {
         CTreeItemRecord* pRec = pNode->pRecord;
         pNode->pRecord = nullptr;
@@ -186,6 +193,8 @@ void CTreeCtrlEx::RemoveItem(HTREEITEM hItem) {
 }
 
 void CTreeCtrlEx::RemoveAll() {
+    for (const CTreeNode* pNode : m_setNodes)
+        ForgetAccessibleRow(this, pNode);
     m_vRecords.clear();
     m_vTop.clear();
     m_setNodes.clear();
@@ -289,8 +298,104 @@ CTreeItemRecord* CTreeCtrlEx::SelectByValue(uint32_t dwValue) {
 }
 
 void CTreeCtrlEx::SelectItem(HTREEITEM hItem) {
-    m_hSel = NodeOf(hItem);
+    CTreeNode* pNew = NodeOf(hItem);
+    if (pNew == m_hSel) {
+        viewport()->update();
+        return;
+    }
+    m_hSel = pNew;
     viewport()->update();
+    NotifyAccessibleSelection(this, m_hSel);
+}
+
+bool CTreeCtrlEx::ActivateItem(HTREEITEM hItem) {
+    CTreeNode* pNode = NodeOf(hItem);
+    if (!pNode || ShownDepth(pNode) < 0)
+        return false;
+    const HTREEITEM hBefore = m_hSel;
+    SelectItem(pNode);
+    ScrollTo(pNode);
+    if (!(m_bIgnoreReclick && pNode == hBefore))
+        Post(WM_TREE_LBUTTONDOWN, pNode);
+    return true;
+}
+
+std::vector<HTREEITEM> CTreeCtrlEx::ShownItems() const {
+    std::vector<HTREEITEM> v;
+    v.reserve(m_vRows.size());
+    for (const Row& r : m_vRows)
+        v.push_back(r.pNode);
+    return v;
+}
+
+int CTreeCtrlEx::ShownDepth(HTREEITEM hItem) const {
+    for (const Row& r : m_vRows)
+        if (r.pNode == hItem)
+            return r.nDepth;
+    return -1;
+}
+
+bool CTreeCtrlEx::IsFlat() const {
+    for (const auto& p : m_vTop)
+        if ((p->pRecord && p->pRecord->nKind == TREE_KIND_FOLDER) || !p->vChildren.empty())
+            return false;
+    return true;
+}
+
+void CTreeCtrlEx::ScrollTo(HTREEITEM hItem) {
+    for (size_t i = 0; i < m_vRows.size(); ++i) {
+        if (m_vRows[i].pNode != hItem)
+            continue;
+        const int nTop = static_cast<int>(i) * m_nRowHeight;
+        QScrollBar* pBar = verticalScrollBar();
+        if (nTop < pBar->value())
+            pBar->setValue(nTop);
+        else if (nTop + m_nRowHeight > pBar->value() + viewport()->height())
+            pBar->setValue(nTop + m_nRowHeight - viewport()->height());
+        return;
+    }
+}
+
+// Up and Down walk the shown rows, Home and End jump to the ends, Right opens a folder or
+// enters it, Left closes it or goes to the parent. Each new row is reported like a click,
+// so the owner always knows the selection the user sees.
+bool CTreeCtrlEx::MoveByKey(int nKey) {
+    if (m_vRows.empty())
+        return false;
+    int nRow = -1;
+    for (size_t i = 0; i < m_vRows.size(); ++i)
+        if (m_vRows[i].pNode == m_hSel)
+            nRow = static_cast<int>(i);
+    const int nLast = static_cast<int>(m_vRows.size()) - 1;
+    CTreeNode* pSel = nRow >= 0 ? m_vRows[static_cast<size_t>(nRow)].pNode : nullptr;
+    const bool bFolder = pSel && pSel->pRecord && pSel->pRecord->nKind == TREE_KIND_FOLDER;
+    switch (nKey) {
+    case Qt::Key_Up:
+        return ActivateItem(m_vRows[static_cast<size_t>(std::max(0, nRow - 1))].pNode);
+    case Qt::Key_Down:
+        return ActivateItem(
+            m_vRows[static_cast<size_t>(nRow < 0 ? 0 : std::min(nLast, nRow + 1))].pNode);
+    case Qt::Key_Home:
+        return ActivateItem(m_vRows.front().pNode);
+    case Qt::Key_End:
+        return ActivateItem(m_vRows.back().pNode);
+    case Qt::Key_Right:
+        if (!bFolder)
+            return false;
+        if (!pSel->bExpanded) {
+            Expand(pSel, TreeExpand::Toggle);
+            return true;
+        }
+        return !pSel->vChildren.empty() && ActivateItem(pSel->vChildren.front().get());
+    case Qt::Key_Left:
+        if (bFolder && pSel->bExpanded) {
+            Expand(pSel, TreeExpand::Toggle);
+            return true;
+        }
+        return pSel && pSel->pParent && ActivateItem(pSel->pParent);
+    default:
+        return false;
+    }
 }
 
 std::string CTreeCtrlEx::GetItemText(HTREEITEM hItem) const {
@@ -480,9 +585,25 @@ bool CTreeCtrlEx::viewportEvent(QEvent* pEvent) {
 }
 
 void CTreeCtrlEx::keyPressEvent(QKeyEvent* pEvent) {
-    // Every key is swallowed: the platform's arrow keys and type-ahead would change the
-    // selection behind the owner's back.
+    // The arrow keys move the selection and report it as a click would; every other key is
+    // swallowed: the platform's type-ahead would change the selection behind the owner's
+    // back. While the mouse is kept out (recording) the keys belong to the recorder, not to
+    // the tree. Tab never arrives here: the widget moves the focus before.
     pEvent->accept();
+    if (m_bMouseEnabled && (pEvent->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+        MoveByKey(pEvent->key()))
+        NoteKeyboardUse(this);
+}
+
+void CTreeCtrlEx::focusInEvent(QFocusEvent* pEvent) {
+    NoteFocusIn(this, pEvent->reason());
+    QAbstractScrollArea::focusInEvent(pEvent);
+    viewport()->update();
+}
+
+void CTreeCtrlEx::focusOutEvent(QFocusEvent* pEvent) {
+    QAbstractScrollArea::focusOutEvent(pEvent);
+    viewport()->update();
 }
 
 void CTreeCtrlEx::keyReleaseEvent(QKeyEvent* pEvent) {
@@ -621,5 +742,14 @@ void CTreeCtrlEx::paintEvent(QPaintEvent*) {
         p.setPen(ColorFromRef(m_clrFrame));
         p.setBrush(Qt::NoBrush);
         p.drawRect(viewport()->rect().adjusted(0, 0, -1, -1));
+    }
+    // The keyboard's place: around the selected row, or the whole tree when none is.
+    if (ShowsFocusMark(this)) {
+        QRect rc = viewport()->rect().adjusted(1, 1, -2, -2);
+        for (size_t i = 0; i < m_vRows.size(); ++i)
+            if (m_vRows[i].pNode == m_hSel)
+                rc = QRect(1, RowTop(static_cast<int>(i)) + 1, viewport()->width() - 3,
+                           m_nRowHeight - 3);
+        DrawFocusMark(p, rc, ColorFromRef(m_clrSelText));
     }
 }

@@ -101,8 +101,21 @@ public:
     int RowHeight() const { return m_nRowHeight; }
     static constexpr int kIndent = 19;
 
+    // What a left press on the row does (select it, report 1428 unless it was selected),
+    // for the keyboard and the accessibility layer. False when the item is not a row.
+    bool ActivateItem(HTREEITEM hItem);
+    // The rows as shown (children of open folders included), top to bottom, and a row's
+    // depth (0 for top-level items); -1 for an item not shown.
+    std::vector<HTREEITEM> ShownItems() const;
+    int ShownDepth(HTREEITEM hItem) const;
+    bool IsLiveItem(HTREEITEM hItem) const { return NodeOf(hItem) != nullptr; }
+    // A list is a tree whose items are all top-level leaves.
+    bool IsFlat() const;
+
 protected:
     void paintEvent(QPaintEvent*) override;
+    void focusInEvent(QFocusEvent*) override;
+    void focusOutEvent(QFocusEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
     void mouseDoubleClickEvent(QMouseEvent*) override;
@@ -142,6 +155,8 @@ private:
                  void* pOwner, bool bRecursive);
     void Rebuild();
     void HandleLeftPress(const QPoint& pt);
+    void ScrollTo(HTREEITEM hItem);
+    bool MoveByKey(int nKey);
     void UpdateHot(const QPoint& pt);
     bool HasNode(const CTreeNode* p) const;
 

@@ -350,14 +350,14 @@ TEST_F(CPointerTabsTest, SettingsTheDesktopCannotTakeAreMarked) {
             const bool bNoted = std::find(c.vNoted.begin(), c.vNoted.end(), nId) != c.vNoted.end();
             EXPECT_EQ(pPanel->NoteShown(nId), bNoted) << nId;
             EXPECT_EQ(pPanel->SliderBar(nId)->accessibleDescription().toStdString(),
-                      bNoted ? MouseSensor::kPointerNotSupported : "")
+                      bNoted ? MouseSensor::PointerNotSupported() : "")
                 << nId;
         }
         const bool bEnhance =
             std::find(c.vNoted.begin(), c.vNoted.end(), int(CSysDlg::ID_ENHANCE)) != c.vNoted.end();
         EXPECT_EQ(pPanel->NoteShown(CSysDlg::ID_ENHANCE), bEnhance);
         EXPECT_EQ(pPanel->EnhanceBox()->accessibleDescription().toStdString(),
-                  bEnhance ? MouseSensor::kPointerNotSupported : "");
+                  bEnhance ? MouseSensor::PointerNotSupported() : "");
         m_pDlg.reset();
         m_pSim.reset();
     }

@@ -1,6 +1,8 @@
 // The configuration steps of start-up against small installations.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "config/GlobalVar.h"
 #include "config/Log.h"
 #include "config/Startup.h"
@@ -228,6 +230,41 @@ TEST_F(StartupTest, ShippedLangIniIsTheUsersFirstChoice) {
     ASSERT_TRUE(Load(strCfg));
     EXPECT_EQ(m_var.nLangIndex, 0);
     EXPECT_EQ(m_var.nPlaySound, 0);
+}
+
+TEST_F(StartupTest, AFirstStartSpeaksTheSessionsLanguage) {
+    m_prog.Write("text.xml", kText);
+    m_prog.Write("Text/en/text.xml", "<r><config><tc_title>English</tc_title></config></r>");
+    m_prog.Write("Text/de/text.xml", "<r><config><tc_title>Deutsch</tc_title></config></r>");
+    m_prog.Write("cfg.ini", "[OPT]\nappdir=Demo\nMacProtocol=1\nHideDrvOpt=2\nLang1=English,en\n"
+                            "Lang2=Deutsch,de\n");
+    auto start = [this](std::vector<std::string> vLocales) {
+        return LoadConfiguration(StartupDirs{m_prog.Path(), m_data.Path(), m_desk.Path()}, m_var,
+                                 m_limits, vLocales);
+    };
+    // With the product line's lang.ini shipped (English) and without one.
+    for (const bool bShipped : {true, false}) {
+        SCOPED_TRACE(bShipped);
+        std::filesystem::remove_all(m_data.Path() + "Demo");
+        std::filesystem::remove(m_prog.Path() + "lang.ini");
+        if (bShipped)
+            m_prog.Write("lang.ini", "[OPT]\nLangIndex=0\nPlaySound=1\n");
+        ASSERT_TRUE(start({"de_DE.UTF-8"}));
+        EXPECT_EQ(m_var.nLangIndex, 1);
+        EXPECT_EQ(m_var.pszTitle, "Deutsch");
+        EXPECT_EQ(m_var.nPlaySound, bShipped ? 1 : 0);
+        // The choice stays: the next start in another locale keeps German.
+        ASSERT_TRUE(start({"en_GB.UTF-8"}));
+        EXPECT_EQ(m_var.pszTitle, "Deutsch");
+    }
+    // A language the installation does not ship leaves the shipped choice.
+    std::filesystem::remove_all(m_data.Path() + "Demo");
+    ASSERT_TRUE(start({"fr_FR.UTF-8"}));
+    EXPECT_EQ(m_var.pszTitle, "English");
+    // A user who chose a language keeps it, whatever the session says.
+    m_data.Write("Demo/lang.ini", "[OPT]\nLangIndex=0\n");
+    ASSERT_TRUE(start({"de_DE.UTF-8"}));
+    EXPECT_EQ(m_var.pszTitle, "English");
 }
 
 TEST_F(StartupTest, UserDataFolderIsCreatedWithItsParent) {

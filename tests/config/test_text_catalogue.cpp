@@ -124,7 +124,7 @@ TEST(TextCatalogue, LoadsFromFileAndGlobalAccess) {
     EXPECT_EQ(Txt(nullptr), "");
     EXPECT_EQ(g_Text.Text(TextIdIndex("tc_ok")), "Weiter");
     EXPECT_EQ(g_Text.Text(-1), "");
-    EXPECT_EQ(g_Text.Text(329), "");
+    EXPECT_EQ(g_Text.Text(static_cast<int>(TextIds().size() + OwnTexts().size())), "");
     g_Text.Clear();
     EXPECT_EQ(Txt("tc_ok"), "");
     EXPECT_EQ(Txt("tc_hz"), "");
@@ -413,6 +413,15 @@ TEST(TextCatalogue, DemoCataloguesAreComplete) {
         EXPECT_TRUE(cat.LoadFromBytes(strBytes.data(), strBytes.size())) << lang.pszLang;
         for (const std::string& strId : TextIds())
             EXPECT_FALSE(cat.Text(strId).empty()) << lang.pszLang << " " << strId;
+        // The program's own texts are translated too: the German catalogue says each in
+        // German, the English one as the built-in text does.
+        for (const OwnText& own : OwnTexts()) {
+            const std::string strOwn = own.pszEnglish;
+            if (std::string(lang.pszLang) == "de")
+                EXPECT_NE(cat.Text(own.pszId), strOwn) << own.pszId;
+            else
+                EXPECT_EQ(cat.Text(own.pszId), strOwn) << own.pszId;
+        }
 
         // Every element of the catalogue is a known id: a typo would silently leave a text
         // empty.
@@ -425,6 +434,32 @@ TEST(TextCatalogue, DemoCataloguesAreComplete) {
             ++nElements;
             EXPECT_GE(TextIdIndex(el.name()), 0) << lang.pszLang << " " << el.name();
         }
-        EXPECT_EQ(nElements, TextIds().size()) << lang.pszLang << ": one element per id";
+        EXPECT_EQ(nElements, TextIds().size() + OwnTexts().size())
+            << lang.pszLang << ": one element per id";
+    }
+}
+
+TEST(TextCatalogue, OwnTextsAreEnglishUntilTheCatalogueSaysOtherwise) {
+    const std::string strDe = "<r><config><tc_lx_close>Schlie&szlig;en</tc_lx_close>"
+                              "<tc_ok>OK</tc_ok></config></r>";
+    const std::string strNone = "<r><config><tc_ok>OK</tc_ok></config></r>";
+    CTextCatalogue cat;
+    // Before any catalogue, after one without them and after an unreadable one: English.
+    EXPECT_EQ(cat.Text("tc_lx_close"), "Close");
+    EXPECT_EQ(cat.Text("tc_ok"), "");
+    ASSERT_TRUE(cat.LoadFromBytes(strDe.data(), strDe.size()));
+    EXPECT_EQ(cat.Text("tc_lx_close"), "Schlie\xC3\x9F"
+                                       "en");
+    EXPECT_EQ(cat.Text("tc_lx_minimise"), "Minimise");
+    // A language chosen later replaces the German text again.
+    ASSERT_TRUE(cat.LoadFromBytes(strNone.data(), strNone.size()));
+    EXPECT_EQ(cat.Text("tc_lx_close"), "Close");
+    ASSERT_TRUE(cat.LoadFromBytes(strDe.data(), strDe.size()));
+    EXPECT_FALSE(cat.Load("/nonexistent/text.xml"));
+    EXPECT_EQ(cat.Text("tc_lx_close"), "Close");
+    // Own ids are not catalogue ids: every of them is distinct from those.
+    for (const OwnText& own : OwnTexts()) {
+        EXPECT_GE(TextIdIndex(own.pszId), static_cast<int>(TextIds().size())) << own.pszId;
+        EXPECT_FALSE(std::string(own.pszEnglish).empty()) << own.pszId;
     }
 }

@@ -179,15 +179,56 @@ TEST_F(TreeTest, RightReleaseAndKeys) {
     EXPECT_EQ(m_pTree->GetSelectedItem(), b);
 
     m_pTree->SelectItem(a);
-    SendKey(m_pTree, QEvent::KeyPress, Qt::Key_Down);
-    SendKey(m_pTree, QEvent::KeyRelease, Qt::Key_Down);
     SendKey(m_pTree, QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, 0, false, "b");
-    EXPECT_EQ(m_pTree->GetSelectedItem(), a) << "arrow keys and type-ahead change nothing";
+    EXPECT_EQ(m_pTree->GetSelectedItem(), a) << "type-ahead changes nothing";
     EXPECT_TRUE(m_pParent->Take(WM_TREE_DELETE).empty());
     SendKey(m_pTree, QEvent::KeyPress, Qt::Key_Delete);
     EXPECT_TRUE(m_pParent->Take(WM_TREE_DELETE).empty());
     SendKey(m_pTree, QEvent::KeyRelease, Qt::Key_Delete);
     EXPECT_EQ(m_pParent->Take(WM_TREE_DELETE), (std::vector<RecordedMsg>{{WM_TREE_DELETE, 31, 0}}));
+}
+
+// The keyboard walks the rows as shown and reports each new row as a click does, so the
+// owner follows; a folder opens and closes with Right and Left.
+TEST_F(TreeTest, ArrowKeysMoveTheSelectionAndReportIt) {
+    HTREEITEM a = Leaf(TVI_ROOT, "a", 1);
+    HTREEITEM f = Folder(TVI_ROOT, "f", 2);
+    HTREEITEM f1 = Leaf(f, "f1", 3);
+    HTREEITEM b = Leaf(TVI_ROOT, "b", 4);
+    struct Step {
+        int nKey;
+        HTREEITEM hSelected;
+        bool bReported;
+        int nRows;
+    } const kSteps[] = {
+        {Qt::Key_Down, a, true, 3}, // nothing selected: the first row
+        {Qt::Key_Up, a, false, 3},  // the first row stays, no second report
+        {Qt::Key_Down, f, true, 3},   {Qt::Key_Right, f, false, 4}, // opens the folder
+        {Qt::Key_Right, f1, true, 4},                               // enters it
+        {Qt::Key_Left, f, true, 4},                                 // a leaf goes to its parent
+        {Qt::Key_Left, f, false, 3},                                // closes the folder
+        {Qt::Key_Down, b, true, 3}, // the closed folder's child is skipped
+        {Qt::Key_Down, b, false, 3},  {Qt::Key_Home, a, true, 3},   {Qt::Key_End, b, true, 3},
+    };
+    for (const Step& s : kSteps) {
+        SCOPED_TRACE(s.nKey);
+        m_pParent->Clear();
+        SendKey(m_pTree, QEvent::KeyPress, s.nKey);
+        SendKey(m_pTree, QEvent::KeyRelease, s.nKey);
+        EXPECT_EQ(m_pTree->GetSelectedItem(), s.hSelected);
+        EXPECT_EQ(m_pTree->VisibleRowCount(), s.nRows);
+        const auto v = m_pParent->Take(WM_TREE_LBUTTONDOWN);
+        if (s.bReported)
+            EXPECT_EQ(v, (std::vector<RecordedMsg>{{WM_TREE_LBUTTONDOWN, 31, L(s.hSelected)}}));
+        else
+            EXPECT_TRUE(v.empty());
+    }
+    // While the mouse is kept out (a recording), the keys do not move anything either.
+    m_pTree->m_bMouseEnabled = false;
+    m_pParent->Clear();
+    SendKey(m_pTree, QEvent::KeyPress, Qt::Key_Up);
+    EXPECT_EQ(m_pTree->GetSelectedItem(), b);
+    EXPECT_TRUE(m_pParent->Take(WM_TREE_LBUTTONDOWN).empty());
 }
 
 TEST_F(TreeTest, ToolTipForTextsLongerThanTwenty) {

@@ -16,8 +16,10 @@
 #include "platform/FileLookup.h"
 #include "storage/Profile.h"
 #include "storage/WideField.h"
+#include "widgets/AccessibleRole.h"
 #include "widgets/ComboBtn.h"
 #include "widgets/DialogRegistry.h"
+#include "widgets/FocusOrder.h"
 #include "widgets/MsgDlg.h"
 #include "widgets/PngBtn.h"
 #include "widgets/SkinImage.h"
@@ -82,7 +84,6 @@ CComboBtn* CDrvcfgDlg::MakeList(int nId, const QPoint& pt, const std::vector<Ski
     if (!p)
         return nullptr;
     p->SetMenuWidth(kMenuWidth);
-    p->setFocusPolicy(Qt::NoFocus);
     for (size_t i = 0; i < vEntries.size() && i < kMaxListEntries; ++i) {
         if (vEntries[i].szName.empty())
             break;
@@ -148,9 +149,6 @@ bool CDrvcfgDlg::Build() {
                              "button3_ov.png", "button3_nr.png", optCancel);
     if (m_pCancel)
         m_pCancel->hide();
-    for (CPngBtn* p : {m_pBrowse, m_pTick, m_pClose, m_pOk})
-        if (p)
-            p->setFocusPolicy(Qt::NoFocus);
     if (m_pBrowse)
         connect(m_pBrowse, &CPngBtn::clicked, this, [this] { OnBrowse(); });
     if (m_pTick)
@@ -171,11 +169,31 @@ bool CDrvcfgDlg::Build() {
     if (m_pSkin)
         m_pSkin->SelectByValue(static_cast<uint32_t>(gVar.nSkinsIndex));
 
+    NameControls();
+    SetReadingTabOrder(this);
     installEventFilter(this);
     for (QWidget* p : findChildren<QWidget*>())
         p->installEventFilter(this);
     DialogRegistry::Register(kWindowTitle, this);
     return true;
+}
+
+void CDrvcfgDlg::NameControls() {
+    // The captions the dialog draws above or beside its controls name them.
+    auto text = [](const char* pszId, const char* pszOwnId) {
+        const std::string& str = Txt(pszId);
+        return str.empty() ? Txt(pszOwnId) : str;
+    };
+    setAccessibleName(QString::fromStdString(text("tc_ms16", "tc_lx_settings")));
+    SetAccessible(m_pLang, QAccessible::ComboBox, Txt("tc_msg27"));
+    SetAccessible(m_pSkin, QAccessible::ComboBox, Txt("tc_msg28"));
+    if (m_pField)
+        m_pField->setAccessibleName(QString::fromStdString(text("tc_msg29", "tc_lx_sound_file")));
+    SetAccessible(m_pBrowse, QAccessible::Button, Txt("tc_lx_browse"));
+    SetAccessible(m_pTick, QAccessible::CheckBox, text("tc_msg30", "tc_lx_sound_on"));
+    SetAccessible(m_pClose, QAccessible::Button, Txt("tc_lx_close"));
+    SetAccessible(m_pOk, QAccessible::Button, std::string());
+    SetAccessible(m_pCancel, QAccessible::Button, std::string());
 }
 
 int CDrvcfgDlg::Run() {
@@ -289,6 +307,7 @@ void CDrvcfgDlg::OnLangChosen() {
         m_pOk->SetCaption(Txt("tc_ok"));
     if (m_pCancel)
         m_pCancel->SetCaption(Txt("tc_cancel"));
+    NameControls();
     update();
     if (m_ctx.pMain)
         m_ctx.pMain->RetextAll();

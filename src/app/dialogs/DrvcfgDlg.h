@@ -71,6 +71,8 @@ public:
 
     // The user's actions, as the controls start them.
     void OnLangChosen();
+    // Accessible names and roles, in the language of the moment.
+    void NameControls();
     void OnSkinChosen();
     void OnBrowse();
     void OnTick();

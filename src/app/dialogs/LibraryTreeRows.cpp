@@ -30,7 +30,8 @@ CTreeCtrlEx* CreateEditorList(QWidget* pParent, int nId, const QRect& rc, bool b
     p->Create(rc, bTrans ? &imgBkg : nullptr, bTrans ? rc : QRect(), bLibrary ? "open.png" : "",
               bLibrary ? "close.png" : "", &font);
     p->SetRowHeight(20);
-    SetAccessible(p, QAccessible::Tree, strName);
+    // The library's folders make a tree; the steps of one macro are a list.
+    SetAccessible(p, bLibrary ? QAccessible::Tree : QAccessible::List, strName);
     return p;
 }
 

@@ -55,7 +55,6 @@ CProgressDlg::CProgressDlg(QWidget* pParent, CProgressFinder* pFinder,
     if (m_pClose) {
         m_pClose->setGeometry(CloseRect());
         m_pClose->SetBackground(CutImagePiece(m_imgNr, CloseRect()));
-        m_pClose->setFocusPolicy(Qt::NoFocus);
         m_pClose->installEventFilter(this);
         // Only the window goes: the apply thread finishes on its own and its later
         // messages find no window.

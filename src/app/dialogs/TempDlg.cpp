@@ -38,7 +38,6 @@ void CTempDlg::BuildControls() {
         for (const auto& [byCode, strText] : Choices(m_nMode))
             m_pChoice->AddItem(0, byCode, strText);
         m_pChoice->SelectByPos(0);
-        m_pChoice->setFocusPolicy(Qt::NoFocus);
         SetAccessible(m_pChoice, QAccessible::ComboBox, Txt("tc_direct"));
     }
     m_pAmount = MakeNumberField(WinRect(kAmountL, kChoiceT, kAmountR, kChoiceB),

@@ -10,6 +10,7 @@
 #include "panels/dialogs/PickClrDlg.h"
 #include "session/PickColourRules.h"
 #include "widgets/AccessibleRole.h"
+#include "widgets/FocusMark.h"
 #include "widgets/SkinImage.h"
 #include "widgets/UiFont.h"
 #include "widgets/WndMessage.h"
@@ -27,7 +28,7 @@ QString HexName(uint32_t dwColour) {
 
 CColorBtnDlg::CColorBtnDlg(QWidget* pParent, int nIndex) : QWidget(pParent), m_nIndex(nIndex) {
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     SetAccessible(this, QAccessible::Button, QString());
     SetAccessibleCheckable(this, true);
     UpdateAccessible();
@@ -64,9 +65,13 @@ void CColorBtnDlg::UpdateAccessible() {
         setAccessibleName(QString::fromStdString(m_strCaption));
         setAccessibleDescription(strHex);
     } else if (m_nIndex >= 0) {
-        setAccessibleName(QStringLiteral("Colour %1: %2").arg(m_nIndex + 1).arg(strHex));
+        setAccessibleName(QStringLiteral("%1 %2: %3")
+                              .arg(QString::fromStdString(Txt("tc_lx_colour")))
+                              .arg(m_nIndex + 1)
+                              .arg(strHex));
     } else {
-        setAccessibleName(QStringLiteral("Colour: %1").arg(strHex));
+        setAccessibleName(
+            QStringLiteral("%1: %2").arg(QString::fromStdString(Txt("tc_lx_colour")), strHex));
     }
 }
 
@@ -96,6 +101,17 @@ void CColorBtnDlg::paintEvent(QPaintEvent*) {
         p.drawText(rect().adjusted(0, 0, -3, -1), Qt::AlignRight | Qt::AlignBottom,
                    QString::number(m_nIndex + 1));
     }
+    if (ShowsFocusMark(this))
+        DrawFocusMark(p, rect().adjusted(1, 1, -2, -2), ColorFromRef(gVar.Btn_txt_clr_ov));
+}
+
+void CColorBtnDlg::focusInEvent(QFocusEvent* pEvent) {
+    NoteFocusIn(this, pEvent->reason());
+    update();
+}
+
+void CColorBtnDlg::focusOutEvent(QFocusEvent*) {
+    update();
 }
 
 void CColorBtnDlg::mousePressEvent(QMouseEvent* pEvent) {

@@ -52,7 +52,6 @@ void CFirekeyDlg::BuildControls() {
                             "combo_nr.png", &Background());
     if (m_pKey) {
         m_pKey->SetMenuWidth(kMenuWidth);
-        m_pKey->setFocusPolicy(Qt::NoFocus);
         for (const FireButton& b : kFireButtons)
             m_pKey->AddItem(0, b.byKey, Txt(b.pszText));
         // A key the menu does not offer (set elsewhere) is still named.

@@ -102,7 +102,6 @@ void CKeyFunPickDlg::BuildControls() {
     m_pList = CreateComboBtn(this, ID_LIST, kListRect.topLeft(), "combo_nr.png", "combo_nr.png",
                              "combo_nr.png", &Background());
     if (m_pList) {
-        m_pList->setFocusPolicy(Qt::NoFocus);
         m_pList->SetMenuWidth(kListRect.width());
         for (const KeyboardKeys::CMediaEntry& e : KeyboardKeys::MediaEntries()) {
             KeyFun kf{};

@@ -13,6 +13,7 @@
 #include "platform/MessageBox.h"
 #include "widgets/AccessibleRole.h"
 #include "widgets/DialogRegistry.h"
+#include "widgets/FocusOrder.h"
 #include "widgets/MsgDlg.h"
 #include "widgets/PngBtn.h"
 #include "widgets/SkinImage.h"
@@ -60,6 +61,7 @@ bool CSkinDlg::Build() {
     move(CMsgDlg::PlaceBox(QSize(W, H), rcOwner, szScreen));
 
     BuildControls();
+    SetReadingTabOrder(this);
 
     installEventFilter(this);
     for (QWidget* p : findChildren<QWidget*>())
@@ -103,7 +105,6 @@ CPngBtn* CSkinDlg::MakeButton(int nId, const QPoint& pt, const char* pszNr, cons
     CPngBtn* p = CreatePngBtn(this, nId, pt, pszNr, pszOv, pszDn, opt);
     if (!p)
         return nullptr;
-    p->setFocusPolicy(Qt::NoFocus);
     SetAccessible(p, eRole, strName);
     return p;
 }

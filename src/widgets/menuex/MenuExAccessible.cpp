@@ -49,8 +49,16 @@ public:
     }
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString& strAction) override {
+        // After the answer: the entry's owner may open a modal dialog, which would keep the
+        // screen reader waiting for the answer until it closed.
         if (strAction == pressAction() && isValid())
-            m_pMenu->ActivateRow(m_nRow);
+            QMetaObject::invokeMethod(
+                m_pMenu.data(),
+                [pMenu = m_pMenu, nRow = m_nRow] {
+                    if (pMenu)
+                        pMenu->ActivateRow(nRow);
+                },
+                Qt::QueuedConnection);
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 

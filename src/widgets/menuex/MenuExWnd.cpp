@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "config/TextCatalogue.h"
 #include "widgets/SkinImage.h"
 #include "widgets/WndMessage.h"
 #include "widgets/menuex/MenuExAccessible.h"
@@ -40,7 +41,7 @@ CMenuExWnd::CMenuExWnd(std::shared_ptr<MenuExShared> pShared, int nParentIndex, 
     resize(nWidth, nItemHeight * ItemCount() + 2);
     // After the entries: naming the window makes Qt build its accessible view at once.
     InstallMenuExAccessible();
-    setAccessibleName(QStringLiteral("Menu"));
+    setAccessibleName(QString::fromStdString(Txt("tc_lx_menu")));
 }
 
 CMenuExWnd::~CMenuExWnd() = default;

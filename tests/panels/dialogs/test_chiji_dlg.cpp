@@ -247,6 +247,8 @@ TEST_F(ChijiDlgTest, AccessibleControls) {
     QAccessibleInterface* pBullet = QAccessible::queryAccessibleInterface(pDlg->ModeRadio(1));
     ASSERT_NE(pBullet->actionInterface(), nullptr);
     pBullet->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    // The click follows the action's answer.
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(pDlg->Kind(), 1);
     EXPECT_TRUE(pBullet->state().checked);
 }

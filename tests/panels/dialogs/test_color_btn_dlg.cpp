@@ -2,6 +2,7 @@
 // the colour a dialog hands back, the busy messages around the dialog, and what screen
 // readers hear.
 #include <QAccessible>
+#include <QCoreApplication>
 
 #include "ColourDialogFixture.h"
 #include "session/PickColourRules.h"
@@ -170,6 +171,8 @@ TEST_F(CColorBtnDlgTest, PaintsSelectionAndTellsScreenReaders) {
     m_pParent->Clear();
     ASSERT_NE(pAcc->actionInterface(), nullptr);
     pAcc->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    // The click follows the action's answer.
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(m_pParent->Take(WM_SWATCH_CLICKED),
               (std::vector<RecordedMsg>{{WM_SWATCH_CLICKED, 1, 2}}));
 
