@@ -161,12 +161,12 @@ TEST_F(CodePageReset, EightBitFilesAreReadInTheLinesCodePage) {
         {"GBK, entry by its English name", "Chinese,x1", kGbkTitle, "中文标题"},
         {"no Chinese entry: Windows-1252", "English,en", kGbkTitle,
          "\xc3\x96\xc3\x90\xc3\x8e\xc3\x84\xc2\xb1\xc3\xaa\xc3\x8c\xc3\xa2"},
-        {"valid UTF-8 stays UTF-8", kGbkLang + ",cn", "中文标题", "中文标题"},
+        {"valid UTF-8 stays UTF-8", "简体中文,cn", "中文标题", "中文标题"},
     };
     for (const auto& c : aCases) {
         SCOPED_TRACE(c.pszCase);
         CTempDir prog, data;
-        prog.Write("cfg.ini", Crlf("[OPT]\nTitle=" + c.strTitleBytes + "\nappdir=T\nHideDrvOpt=0\n"
+        prog.Write("cfg.ini", Crlf("[OPT]\nTitle=" + c.strTitleBytes + "\nappdir=T\nHideDrvOpt=0\nMacProtocol=1\n"
                                    "Lang1=" + c.strLang + "\n"));
         // The catalogue in the same code page, naming no encoding.
         const std::string strFolder = c.strLang.substr(c.strLang.find(',') + 1);
@@ -308,7 +308,7 @@ TEST(ProductLines, MenuEntryQuotesWhatTheFolderHolds) {
     } aCases[] = {
         {"/home/u/.local/share/velkin/lines/A/", "Exec=velkin --program-dir /home/u/.local/share/velkin/lines/A/"},
         {"/l/My Line/", "Exec=velkin --program-dir \"/l/My Line/\""},
-        {"/l/100%/", "Exec=velkin --program-dir /l/100%%/"},
+        {"/l/100%/", "Exec=velkin --program-dir \"/l/100%%/\""},
         {"/l/a\"b$c/", "Exec=velkin --program-dir \"/l/a\\\\\"b\\\\$c/\""},
         {"/l/a\\b/", "Exec=velkin --program-dir \"/l/a\\\\\\\\b/\""},
     };
