@@ -6,9 +6,9 @@
 #include <QString>
 
 #include "config/GlobalVar.h"
-#include "platform/Paths.h"
 #include "config/Log.h"
 #include "device/hid/HidAccess.h"
+#include "platform/Paths.h"
 
 bool OfferHidAccessFix(QWidget* pParent) {
     const std::vector<CHidAccessDenial> vDenied = HidAccessDenials();

@@ -70,7 +70,8 @@ bool ParseAppOptions(int argc, char** argv, CAppOptions& opt, std::string& strEr
     bool bGrab = false;
     for (int i = 1; i < argc; ++i) {
         const char* psz = argv[i];
-        if (std::strcmp(psz, "--program-dir") == 0 || std::strncmp(psz, "--program-dir=", 14) == 0) {
+        if (std::strcmp(psz, "--program-dir") == 0 ||
+            std::strncmp(psz, "--program-dir=", 14) == 0) {
             if (psz[13] == '=') {
                 opt.strProgramDir = psz + 14;
             } else if (i + 1 < argc) {

@@ -22,7 +22,7 @@ struct CAppOptions {
     bool bWidgetGallery = false;       // --widget-gallery [--grab FILE.png]
     bool bStartHidden = false;         // --hidden: start in the tray (login autostart)
     std::optional<CMsPreviewChoice> optPreview; // --preview=SPEC
-    std::string strProgramDir;         // --program-dir DIR: the installation to run on
+    std::string strProgramDir;                  // --program-dir DIR: the installation to run on
 };
 
 // Runs the program on the installation --program-dir names, else on the one the environment

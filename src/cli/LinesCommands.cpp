@@ -55,6 +55,8 @@ void RunAdd(const CCliContext& ctx, const CLinesOptions& opt) {
                  res.var.pszTitle.c_str(), opt.bLink ? "linked as" : "copied to",
                  res.strLineDir.c_str());
     std::fprintf(CliOut(), "Menu entry: %s\n", res.strDesktopFile.c_str());
+    for (const std::string& s : res.vNotes)
+        std::fprintf(CliOut(), "Note: %s\n", s.c_str());
     const std::string strRules = MakeUdevRules(ConfiguredUsbIds(res.var));
     const std::string strRulesFile = LineUdevRulesFile(res.strName);
     if (opt.bInstallRule) {

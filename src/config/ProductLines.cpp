@@ -166,10 +166,14 @@ std::string IconFileOf(const CLinePlaces& places, const std::string& strName) {
     return places.strIconsDir + kDesktopPrefix + strName + ".ico";
 }
 
-std::string PackagedName(const std::string& strDir) {
+std::string AppDirOf(const std::string& strDir) {
     const CIniFile cfg(FileLookup::Resolve(strDir, "cfg.ini"));
+    return cfg.GetString("OPT", "appdir", "", 30);
+}
+
+std::string PackagedName(const std::string& strDir) {
     CGlobalVar var;
-    var.appdir = cfg.GetString("OPT", "appdir", "", 30);
+    var.appdir = AppDirOf(strDir);
     return DefaultLineName(var, strDir);
 }
 } // namespace
@@ -297,8 +301,8 @@ std::string LineUdevRulesFile(const std::string& strName) {
     return "/etc/udev/rules.d/70-velkin-" + strName + ".rules";
 }
 
-bool AddLine(const CLinePlaces& places, const std::string& strDirGiven,
-             const CLineAddOptions& opt, CLineAddResult& res) {
+bool AddLine(const CLinePlaces& places, const std::string& strDirGiven, const CLineAddOptions& opt,
+             CLineAddResult& res) {
     res = CLineAddResult{};
     const std::string strDir = Absolute(strDirGiven);
     CLineCheck check = CheckLineFolder(strDir);
@@ -329,6 +333,16 @@ bool AddLine(const CLinePlaces& places, const std::string& strDirGiven,
                                res.strName + ")");
         return false;
     }
+    // Lines with one appdir keep one store: they cannot run at the same time, and each sees
+    // the other's profiles. A newer copy of the same line may want exactly that.
+    for (const CLineInfo& info : ListLines(places))
+        if (!info.bMissing && !check.var.appdir.empty() &&
+            AppDirOf(info.strDir) == check.var.appdir)
+            res.vNotes.push_back("the line " + info.strName +
+                                 " keeps its profiles in the same "
+                                 "data folder (appdir=" +
+                                 check.var.appdir +
+                                 "): the two share one store and do not run at the same time");
     const std::string strReal = RealPath(strDir);
     const std::string strLinesReal = RealPath(places.strLinesDir);
     if (!strLinesReal.empty() && (strReal + "/").rfind(strLinesReal + "/", 0) == 0) {
@@ -392,8 +406,8 @@ bool AddLine(const CLinePlaces& places, const std::string& strDirGiven,
     }
     fs::create_directories(places.strApplicationsDir, ec);
     res.strDesktopFile = DesktopFileOf(places, res.strName);
-    const std::string strEntry = LineDesktopEntry(places, res.strName, check.var.pszTitle,
-                                                  res.strLineDir, res.strIconFile);
+    const std::string strEntry =
+        LineDesktopEntry(places, res.strName, check.var.pszTitle, res.strLineDir, res.strIconFile);
     if (!FileLookup::WriteAtomic(res.strDesktopFile, strEntry.data(), strEntry.size())) {
         res.vReasons.push_back("cannot write " + res.strDesktopFile + ": " +
                                FileLookup::ErrorText(errno));
@@ -458,7 +472,8 @@ bool RemoveLine(const CLinePlaces& places, const std::string& strName, std::stri
         const std::string strTarget = places.strLinesDir + strName;
         // A line that keeps its profiles in its own folder (LoadCurDir=1) holds what the user
         // made in the copy.
-        if (info.strKind == "copy" && FileLookup::Exists(FileLookup::Resolve(info.strDir, "pro.dct"))) {
+        if (info.strKind == "copy" &&
+            FileLookup::Exists(FileLookup::Resolve(info.strDir, "pro.dct"))) {
             strWhy = strTarget + " holds the user's profiles (pro.dct; the line keeps them in its "
                                  "own folder): move them elsewhere before removing the line";
             return false;

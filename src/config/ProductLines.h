@@ -44,6 +44,7 @@ struct CLineAddOptions {
 };
 struct CLineAddResult {
     std::vector<std::string> vReasons; // the check's reasons, or why adding failed
+    std::vector<std::string> vNotes;   // what the user should know about a line it added
     std::string strName;
     std::string strLineDir;     // the program directory the menu entry names
     std::string strDesktopFile; // the menu entry written

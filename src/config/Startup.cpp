@@ -124,7 +124,8 @@ std::string InstallationCodePage(const CIniFile& cfg) {
             break;
         const size_t nComma = strValue.find(',');
         const std::string strShown = strValue.substr(0, nComma);
-        const std::string strFolder = nComma == std::string::npos ? "" : strValue.substr(nComma + 1);
+        const std::string strFolder =
+            nComma == std::string::npos ? "" : strValue.substr(nComma + 1);
         for (const std::string& str : {strFolder, strShown})
             if (std::string strCodePage = TextEncoding::CodePageForLanguage(str);
                 !strCodePage.empty())

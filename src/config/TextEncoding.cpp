@@ -32,17 +32,19 @@ std::string CodePageForLanguage(const std::string& strName) {
     // and the English names of the languages. The traditional Chinese names come first:
     // "zh-tw" must not be taken for plain "zh".
     static const SEntry s_aTable[] = {
-        {"CP950", {"tw", "cht", "tc", "zh-tw", "zh_tw", "zhtw", "zh-hk", "zh_hk", "hk",
-                   "zh-hant", "big5", "traditional chinese", "chinese traditional", "tchinese"}},
-        {"CP936", {"zh", "cn", "chs", "sc", "zh-cn", "zh_cn", "zhcn", "zh-hans", "zh-sg", "gb",
-                   "gbk", "gb2312", "chinese", "simplified chinese", "chinese simplified",
-                   "schinese"}},
+        {"CP950",
+         {"tw", "cht", "tc", "zh-tw", "zh_tw", "zhtw", "zh-hk", "zh_hk", "hk", "zh-hant", "big5",
+          "traditional chinese", "chinese traditional", "tchinese"}},
+        {"CP936",
+         {"zh", "cn", "chs", "sc", "zh-cn", "zh_cn", "zhcn", "zh-hans", "zh-sg", "gb", "gbk",
+          "gb2312", "chinese", "simplified chinese", "chinese simplified", "schinese"}},
         {"CP932", {"ja", "jp", "jpn", "japanese"}},
         {"CP949", {"ko", "kr", "kor", "korean"}},
-        {"CP1251", {"ru", "rus", "russian", "uk", "ua", "ukrainian", "be", "bg", "bulgarian",
-                    "sr", "mk"}},
-        {"CP1250", {"pl", "polish", "cs", "cz", "czech", "hu", "hungarian", "sk", "slovak",
-                    "sl", "hr", "croatian", "ro", "romanian"}},
+        {"CP1251",
+         {"ru", "rus", "russian", "uk", "ua", "ukrainian", "be", "bg", "bulgarian", "sr", "mk"}},
+        {"CP1250",
+         {"pl", "polish", "cs", "cz", "czech", "hu", "hungarian", "sk", "slovak", "sl", "hr",
+          "croatian", "ro", "romanian"}},
         {"CP1253", {"el", "gr", "greek"}},
         {"CP1254", {"tr", "turkish"}},
         {"CP1255", {"he", "iw", "hebrew"}},
@@ -54,7 +56,8 @@ std::string CodePageForLanguage(const std::string& strName) {
     std::string strLow = LowerAscii(strName);
     const size_t nFirst = strLow.find_first_not_of(" \t");
     const size_t nLast = strLow.find_last_not_of(" \t");
-    strLow = nFirst == std::string::npos ? std::string() : strLow.substr(nFirst, nLast - nFirst + 1);
+    strLow =
+        nFirst == std::string::npos ? std::string() : strLow.substr(nFirst, nLast - nFirst + 1);
     if (strLow.empty())
         return {};
     auto Find = [](const std::string& str) -> std::string {

@@ -26,8 +26,7 @@ std::string CodePageForLanguage(const std::string& strName);
 // Converts bytes in the named encoding to UTF-8 with glibc iconv; false when iconv does not
 // know the name (or it is no plain encoding name). Bytes the converter rejects become U+FFFD
 // and conversion goes on behind them; the result holds no zero byte.
-bool ConvertWithIconv(const std::string& strName, const std::string& strBytes,
-                      std::string& strOut);
+bool ConvertWithIconv(const std::string& strName, const std::string& strBytes, std::string& strOut);
 void AppendUtf8(std::string& str, uint32_t nCodePoint);
 // Number of UTF-16 units the UTF-8 text needs.
 size_t Utf16Length(const std::string& str);

@@ -83,7 +83,8 @@ void MakeWindowsLine(const fs::path& dir) {
     fs::create_directories(dir);
     for (const auto& e : fs::directory_iterator(kBin)) {
         const std::string strName = e.path().filename().string();
-        if (strName == "velkin" || strName == "velkinctl" || strName.find(".so") != std::string::npos)
+        if (strName == "velkin" || strName == "velkinctl" ||
+            strName.find(".so") != std::string::npos)
             continue;
         fs::copy(e.path(), dir / strName, fs::copy_options::recursive);
     }
@@ -140,10 +141,14 @@ TEST(SystemCodePage, LanguageEntriesNameTheirCodePage) {
         const char* pszName;
         const char* pszCodePage;
     } aCases[] = {
-        {"cn", "CP936"},     {"CHS", "CP936"},   {"zh-CN", "CP936"},    {"zh-TW", "CP950"},
-        {"tw", "CP950"},     {"Chinese", "CP936"}, {"ru_RU", "CP1251"}, {"Japanese", "CP932"},
-        {" kr ", "CP949"},   {"pl", "CP1250"},   {"en", ""},            {"de", ""},
-        {"English", ""},     {"", ""},           {"zh-XX", "CP936"},    {"xx", ""},
+        {"cn", "CP936"},     {"CHS", "CP936"},
+        {"zh-CN", "CP936"},  {"zh-TW", "CP950"},
+        {"tw", "CP950"},     {"Chinese", "CP936"},
+        {"ru_RU", "CP1251"}, {"Japanese", "CP932"},
+        {" kr ", "CP949"},   {"pl", "CP1250"},
+        {"en", ""},          {"de", ""},
+        {"English", ""},     {"", ""},
+        {"zh-XX", "CP936"},  {"xx", ""},
     };
     for (const auto& c : aCases)
         EXPECT_EQ(TextEncoding::CodePageForLanguage(c.pszName), c.pszCodePage) << c.pszName;
@@ -166,8 +171,10 @@ TEST_F(CodePageReset, EightBitFilesAreReadInTheLinesCodePage) {
     for (const auto& c : aCases) {
         SCOPED_TRACE(c.pszCase);
         CTempDir prog, data;
-        prog.Write("cfg.ini", Crlf("[OPT]\nTitle=" + c.strTitleBytes + "\nappdir=T\nHideDrvOpt=0\nMacProtocol=1\n"
-                                   "Lang1=" + c.strLang + "\n"));
+        prog.Write("cfg.ini", Crlf("[OPT]\nTitle=" + c.strTitleBytes +
+                                   "\nappdir=T\nHideDrvOpt=0\nMacProtocol=1\n"
+                                   "Lang1=" +
+                                   c.strLang + "\n"));
         // The catalogue in the same code page, naming no encoding.
         const std::string strFolder = c.strLang.substr(c.strLang.find(',') + 1);
         prog.Write("Text/" + strFolder + "/text.xml",
@@ -220,8 +227,7 @@ TEST(ProductLines, AddRefusesAFolderTheProgramCannotRunOnAndChangesNothing) {
          },
          "names no device"},
         {"the background picture missing",
-         [](const fs::path& d) { fs::remove(d / "SKIN" / "DARK" / "MAIN_NR.PNG"); },
-         "main_nr.png"},
+         [](const fs::path& d) { fs::remove(d / "SKIN" / "DARK" / "MAIN_NR.PNG"); }, "main_nr.png"},
         {"a file, not a folder",
          [](const fs::path& d) {
              fs::remove_all(d);
@@ -253,6 +259,7 @@ TEST_F(CodePageReset, AddCopiesOrLinksListsAndRemoves) {
     ASSERT_EQ(r.nStatus, 0) << r.strErr;
     const fs::path copy = fs::path(data.Path()) / "velkin/lines/WinLine";
     EXPECT_NE(r.strOut.find("SUBSYSTEM==\"hidraw\""), std::string::npos) << r.strOut;
+    EXPECT_EQ(r.strOut.find("Note:"), std::string::npos) << r.strOut;
     EXPECT_NE(r.strOut.find("udev-rules --install --rules-file "
                             "/etc/udev/rules.d/70-velkin-WinLine.rules"),
               std::string::npos)
@@ -276,6 +283,11 @@ TEST_F(CodePageReset, AddCopiesOrLinksListsAndRemoves) {
                      dir.string() + "'");
     ASSERT_EQ(r.nStatus, 0) << r.strErr;
     EXPECT_TRUE(fs::is_symlink(fs::path(data.Path()) / "velkin/lines/Linked"));
+    // Both keep their profiles in one data folder: the user is told.
+    EXPECT_NE(r.strOut.find("Note: the line WinLine keeps its profiles in the same data folder "
+                            "(appdir=WinLine)"),
+              std::string::npos)
+        << r.strOut;
 
     r = RunVelkinctl("--data-dir " + data.Path() + " lines list");
     ASSERT_EQ(r.nStatus, 0) << r.strErr;
@@ -291,7 +303,8 @@ TEST_F(CodePageReset, AddCopiesOrLinksListsAndRemoves) {
     r = RunVelkinctl("--data-dir " + data.Path() + " lines remove Linked");
     EXPECT_EQ(r.nStatus, 0) << r.strErr;
     EXPECT_TRUE(fs::exists(dir / "CFG.INI"));
-    r = RunVelkinctl("--data-dir " + data.Path() + " lines remove " + j[0]["name"].get<std::string>());
+    r = RunVelkinctl("--data-dir " + data.Path() + " lines remove " +
+                     j[0]["name"].get<std::string>());
     EXPECT_EQ(r.nStatus, 1);
     EXPECT_NE(r.strErr.find("packaged"), std::string::npos) << r.strErr;
     r = RunVelkinctl("--data-dir " + data.Path() + " lines remove WinLine");
@@ -306,7 +319,8 @@ TEST(ProductLines, MenuEntryQuotesWhatTheFolderHolds) {
     const struct {
         std::string strDir, strExec;
     } aCases[] = {
-        {"/home/u/.local/share/velkin/lines/A/", "Exec=velkin --program-dir /home/u/.local/share/velkin/lines/A/"},
+        {"/home/u/.local/share/velkin/lines/A/",
+         "Exec=velkin --program-dir /home/u/.local/share/velkin/lines/A/"},
         {"/l/My Line/", "Exec=velkin --program-dir \"/l/My Line/\""},
         {"/l/100%/", "Exec=velkin --program-dir \"/l/100%%/\""},
         {"/l/a\"b$c/", "Exec=velkin --program-dir \"/l/a\\\\\"b\\\\$c/\""},
