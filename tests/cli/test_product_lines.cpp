@@ -202,6 +202,9 @@ TEST_F(CodePageReset, WindowsMadeLineLoadsAsOnWindows) {
     ASSERT_EQ(check.var.Skins.size(), 2u);
     EXPECT_EQ(check.var.Skins[0].szName, "简体中文1");
     EXPECT_EQ(GetSkinDir(check.var), dir.string() + "/SKIN/DARK/");
+    CGlobalVar var = check.var; // the second skin's folder is written "skin\light\"
+    var.nSkinsIndex = 1;
+    EXPECT_EQ(GetSkinDir(var), dir.string() + "/SKIN/LIGHT/");
     EXPECT_FALSE(Txt("tc_ok").empty());
     EXPECT_EQ(check.var.appdir, "WinLine");
 }
