@@ -11,13 +11,21 @@
 #include "config/MouseDescLoader.h"
 #include "config/Options.h"
 #include "config/SensorTable.h"
+#include "config/Startup.h"
+#include "config/TextEncoding.h"
 #include "platform/MessageBox.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize) {
     static CDiscardingMessageSink sink;
     SetMessageBoxSink(&sink);
     CIniFile ini;
+    TextEncoding::SetSystemCodePage({});
     ini.LoadFromBytes(pData, nSize);
+    // As start-up reads it: again in the code page its language entries name, if any.
+    if (const std::string strCodePage = InstallationCodePage(ini); !strCodePage.empty()) {
+        TextEncoding::SetSystemCodePage(strCodePage);
+        ini.LoadFromBytes(pData, nSize);
+    }
     auto pVar = std::make_unique<CGlobalVar>();
     LoadLogOptions(ini, *pVar);
     LoadOptions(ini, *pVar);

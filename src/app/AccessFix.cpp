@@ -9,6 +9,7 @@
 #include "config/Log.h"
 #include "config/TextCatalogue.h"
 #include "device/hid/HidAccess.h"
+#include "platform/Paths.h"
 
 namespace {
 QString Qs(const char* pszId) {
@@ -32,11 +33,13 @@ bool OfferHidAccessFix(QWidget* pParent) {
     if (box.clickedButton() != static_cast<QAbstractButton*>(pInstall))
         return false;
 
-    // velkinctl lies beside the program in every installation.
+    // velkinctl lies beside the program's executable; the installation may be elsewhere
+    // (--program-dir), and the rule is for its devices.
     QProcess proc;
     proc.setProcessChannelMode(QProcess::MergedChannels);
-    proc.start(QString::fromStdString(gVar.szProgramDir + "velkinctl"),
-               {QStringLiteral("udev-rules"), QStringLiteral("--install"), QStringLiteral("--via"),
+    proc.start(QString::fromStdString(Paths::ExecutableDir() + "velkinctl"),
+               {QStringLiteral("--program-dir"), QString::fromStdString(gVar.szProgramDir),
+                QStringLiteral("udev-rules"), QStringLiteral("--install"), QStringLiteral("--via"),
                 QStringLiteral("pkexec")});
     const bool bEnded = proc.waitForStarted() && proc.waitForFinished(-1);
     const QString strOutput = QString::fromLocal8Bit(proc.readAll()).trimmed();

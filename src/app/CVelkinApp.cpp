@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QWidget>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/CtlServer.h"
@@ -47,6 +48,9 @@ const char* AppOptionsHelp() {
     return "Usage: velkin [OPTION]...\n"
            "Configures the USB gaming devices of the installation beside this program.\n"
            "\n"
+           "  --program-dir DIR         run on the product line installed in DIR instead of\n"
+           "                            the one beside this program (also: the environment\n"
+           "                            variable VELKIN_PROGRAM_DIR)\n"
            "  --simulate[=FILE]         simulated devices instead of the attached ones; FILE\n"
            "                            (JSON) changes what is attached. velkinctl sim-control\n"
            "                            handles them while the program runs\n"
@@ -68,7 +72,21 @@ bool ParseAppOptions(int argc, char** argv, CAppOptions& opt, std::string& strEr
     bool bGrab = false;
     for (int i = 1; i < argc; ++i) {
         const char* psz = argv[i];
-        if (std::strcmp(psz, "--simulate") == 0) {
+        if (std::strcmp(psz, "--program-dir") == 0 ||
+            std::strncmp(psz, "--program-dir=", 14) == 0) {
+            if (psz[13] == '=') {
+                opt.strProgramDir = psz + 14;
+            } else if (i + 1 < argc) {
+                opt.strProgramDir = argv[++i];
+            } else {
+                strError = "--program-dir needs a folder";
+                return false;
+            }
+            if (opt.strProgramDir.empty()) {
+                strError = "--program-dir needs a folder";
+                return false;
+            }
+        } else if (std::strcmp(psz, "--simulate") == 0) {
             opt.bSimulate = true;
         } else if (std::strncmp(psz, "--simulate=", 11) == 0) {
             opt.bSimulate = true;
@@ -114,6 +132,24 @@ bool ParseAppOptions(int argc, char** argv, CAppOptions& opt, std::string& strEr
     return true;
 }
 
+bool ChooseProgramDir(const CAppOptions& opt, std::string& strError) {
+    std::string strWhy;
+    if (!opt.strProgramDir.empty()) {
+        if (SelectProgramDir(opt.strProgramDir, strWhy))
+            return true;
+        strError = "--program-dir: " + strWhy;
+        return false;
+    }
+    // An empty variable is as good as none (a desktop entry with nothing after the '=').
+    const char* pszEnv = std::getenv(kProgramDirEnv);
+    if (pszEnv == nullptr || *pszEnv == '\0')
+        return true;
+    if (SelectProgramDir(pszEnv, strWhy))
+        return true;
+    strError = std::string(kProgramDirEnv) + ": " + strWhy;
+    return false;
+}
+
 CVelkinApp::CVelkinApp(CAppOptions opt) : m_opt(std::move(opt)) {}
 CVelkinApp::~CVelkinApp() = default;
 
@@ -127,7 +163,7 @@ int CVelkinApp::Run() {
     }
 
     // Single instance: a running copy is brought to the front and this one ends.
-    m_pInstance = std::make_unique<CSingleInstance>(QString::fromStdString(MutexName()));
+    m_pInstance = std::make_unique<CSingleInstance>(QString::fromStdString(InstanceName(gVar)));
     quint64 nWindow = 0;
     if (m_pInstance->HandOverToRunningCopy(nWindow, m_opt.launch)) {
         LogPrint("ALREADY_EXISTS, hWnd=%llx", static_cast<unsigned long long>(nWindow));

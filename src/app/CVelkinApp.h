@@ -26,7 +26,13 @@ struct CAppOptions {
     // The launcher's activation token and startup id, read before the platform plugin
     // takes them: a second start hands them to the running copy.
     CLaunchTokens launch;
+    std::string strProgramDir;                  // --program-dir DIR: the installation to run on
 };
+
+// Runs the program on the installation --program-dir names, else on the one the environment
+// names (a product line's desktop entry sets it), else on the executable's own folder.
+// False with strError when the folder named cannot be used.
+bool ChooseProgramDir(const CAppOptions& opt, std::string& strError);
 
 // --help and --version are answered before anything else starts (no display is needed), so
 // they are looked for among all arguments, Qt's included.

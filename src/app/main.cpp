@@ -49,6 +49,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velkin: %s\nRun velkin --help for the options.\n", strError.c_str());
         return 2;
     }
+    if (!ChooseProgramDir(opt, strError)) {
+        std::fprintf(stderr, "velkin: %s\n", strError.c_str());
+        return 2;
+    }
     if (opt.bWidgetGallery)
         return RunWidgetGallery(argc, argv);
     // The pointer settings of a profile go to the desktop. A trial on simulated devices

@@ -6,6 +6,7 @@
 #include "cli/Completion.h"
 #include "cli/DeviceSession.h"
 #include "cli/LightCommands.h"
+#include "cli/LinesCommands.h"
 
 void RegisterSimControlCommand(CLI::App& app);
 
@@ -105,6 +106,7 @@ void BuildCliApp(CLI::App& app, CCliContext& ctx) {
     RegisterTextCommands(app, ctx);
     RegisterConfigCommands(app, ctx);
     RegisterCheckCommand(app, ctx);
+    RegisterLinesCommands(app, ctx);
     RegisterKeyCommands(app, ctx);
     RegisterDeviceCommands(app, ctx);
     RegisterStorageCommands(app, ctx);

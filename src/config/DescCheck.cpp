@@ -101,8 +101,12 @@ std::vector<std::string> SkinDirs(const CGlobalVar& var) {
     if (var.Skins.empty()) {
         vSkinDirs.push_back(GetSkinDir(var));
     } else {
-        for (const SkinEntry& skin : var.Skins)
-            vSkinDirs.push_back(FileLookup::Resolve(var.szProgramDir, skin.szFolder) + "/");
+        for (const SkinEntry& skin : var.Skins) {
+            std::string strDir = FileLookup::Resolve(var.szProgramDir, skin.szFolder);
+            while (strDir.size() > var.szProgramDir.size() && strDir.back() == '/')
+                strDir.pop_back(); // a folder written "skin\\light\\"
+            vSkinDirs.push_back(strDir + "/");
+        }
     }
     return vSkinDirs;
 }

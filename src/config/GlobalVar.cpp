@@ -12,7 +12,11 @@ std::string GetSkinDir(const CGlobalVar& var) {
     size_t nIndex = var.nSkinsIndex >= 0 && static_cast<size_t>(var.nSkinsIndex) < var.Skins.size()
                         ? static_cast<size_t>(var.nSkinsIndex)
                         : 0;
-    return FileLookup::Resolve(var.szProgramDir, var.Skins[nIndex].szFolder) + "/";
+    // A folder written on Windows may end in a backslash ("skin\\light\\").
+    std::string strDir = FileLookup::Resolve(var.szProgramDir, var.Skins[nIndex].szFolder);
+    while (strDir.size() > var.szProgramDir.size() && strDir.back() == '/')
+        strDir.pop_back();
+    return strDir + "/";
 }
 
 std::string GetLangFolder(const CGlobalVar& var) {

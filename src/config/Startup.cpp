@@ -1,11 +1,16 @@
 #include "config/Startup.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "config/IniFile.h"
 #include "config/KbPadDescLoader.h"
 #include "config/KeyTablesLoader.h"
 #include "config/LocaleLanguage.h"
@@ -53,6 +58,58 @@ std::string MutexName() {
     return strName.empty() ? std::string("MUTEX_QV_COMBO8948") : strName;
 }
 
+bool SelectProgramDir(const std::string& strDir, std::string& strWhy) {
+    if (strDir.empty()) {
+        strWhy = "the installation folder is empty";
+        return false;
+    }
+    struct stat st;
+    if (stat(strDir.c_str(), &st) != 0) {
+        strWhy = strDir + ": " + FileLookup::ErrorText(errno);
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        strWhy = strDir + ": not a folder";
+        return false;
+    }
+    if (access(strDir.c_str(), R_OK | X_OK) != 0) {
+        strWhy = strDir + ": " + FileLookup::ErrorText(errno);
+        return false;
+    }
+    // Named in full: the control socket, the lock's messages and the log name it, and the
+    // program's current folder is not the user's concern.
+    std::error_code ec;
+    const std::filesystem::path path = std::filesystem::absolute(strDir, ec);
+    Paths::SetProgramDirOverride(ec ? strDir : path.lexically_normal().string());
+    return true;
+}
+
+namespace {
+std::string CanonicalDir(const std::string& strDir) {
+    char sz[PATH_MAX];
+    std::string str = realpath(strDir.c_str(), sz) ? std::string(sz) : strDir;
+    while (str.size() > 1 && str.back() == '/')
+        str.pop_back();
+    return str;
+}
+} // namespace
+
+std::string InstanceName(const CGlobalVar& var) {
+    const std::string strMutex = MutexName();
+    const std::string strOwn = Paths::ExecutableDir();
+    const std::string strDir = CanonicalDir(var.szProgramDir);
+    if (strOwn.empty() || strDir == CanonicalDir(strOwn))
+        return strMutex;
+    uint64_t qw = 0xcbf29ce484222325ull; // FNV-1a: short, stable from run to run
+    for (unsigned char c : strDir) {
+        qw ^= c;
+        qw *= 0x100000001b3ull;
+    }
+    char sz[24];
+    std::snprintf(sz, sizeof sz, "%016llx", static_cast<unsigned long long>(qw));
+    return strMutex + "-" + sz;
+}
+
 // A product line may ship its first choices of skin, language and sound as lang.ini in the
 // program directory; a user who has none yet starts from those.
 static void CopyDefaultLangIni(const CGlobalVar& var) {
@@ -62,6 +119,24 @@ static void CopyDefaultLangIni(const CGlobalVar& var) {
     std::string strDefault = FileLookup::Resolve(var.szProgramDir, "lang.ini");
     if (auto data = FileLookup::ReadAll(strDefault))
         FileLookup::WritePrivate(strUser, data->data(), data->size());
+}
+
+std::string InstallationCodePage(const CIniFile& cfg) {
+    // The list as start-up reads it: Lang1, Lang2, .. up to the first missing or empty key.
+    for (int n = 1; n <= 10; ++n) {
+        const std::string strValue = cfg.GetString("OPT", "Lang" + std::to_string(n), "", 260);
+        if (strValue.empty())
+            break;
+        const size_t nComma = strValue.find(',');
+        const std::string strShown = strValue.substr(0, nComma);
+        const std::string strFolder =
+            nComma == std::string::npos ? "" : strValue.substr(nComma + 1);
+        for (const std::string& str : {strFolder, strShown})
+            if (std::string strCodePage = TextEncoding::CodePageForLanguage(str);
+                !strCodePage.empty())
+                return strCodePage;
+    }
+    return {};
 }
 
 bool LoadConfiguration(const StartupDirs& dirs, CGlobalVar& var, CMacroLimits& limits,
@@ -77,7 +152,15 @@ bool LoadConfiguration(const StartupDirs& dirs, CGlobalVar& var, CMacroLimits& l
     var = CGlobalVar{};
     var.szProgramDir = strProgramDir;
     const std::string strCfg = FileLookup::Resolve(strProgramDir, "cfg.ini");
+    // The installation's files were written in the code page of the maker's Windows; its
+    // language entries tell which. Their folder names are plain ASCII, so the first reading
+    // finds them whatever the code page; the file is read again in it when it is another.
+    TextEncoding::SetSystemCodePage({});
     CIniFile cfg(strCfg);
+    if (const std::string strCodePage = InstallationCodePage(cfg); !strCodePage.empty()) {
+        TextEncoding::SetSystemCodePage(strCodePage);
+        cfg.Load(strCfg);
+    }
     LoadLogOptions(cfg, var);
     LogSetup(var.Debug, dirs.strDesktop);
     ReportUnreadable(strCfg);

@@ -26,7 +26,26 @@ bool LoadConfiguration(const StartupDirs& dirs, CGlobalVar& var, CMacroLimits& l
 // The locales this process's environment asks for.
 std::vector<std::string> SessionLocales();
 
+// The code page the installation's 8-bit files are in when they are not UTF-8: the one the
+// first language entry (cfg.ini [OPT] LangN, by folder name, else by shown name) with a code
+// page other than Windows-1252 stands for; empty for Windows-1252.
+class CIniFile;
+std::string InstallationCodePage(const CIniFile& cfg);
+
 // Path of the text catalogue for the chosen language.
 std::string TextCataloguePath(const CGlobalVar& var);
 // Mutex name: tc_mutex, else the built-in name.
 std::string MutexName();
+
+// The environment variable a desktop entry sets to run the program on an installation that
+// is not beside the executable (the option --program-dir says the same and wins).
+inline constexpr const char* kProgramDirEnv = "VELKIN_PROGRAM_DIR";
+// Makes strDir (relative to the current folder, '~' not expanded) the program directory for
+// everything that follows, as if the executable stood there. False with strWhy naming the
+// folder and the reason when it is no folder that can be read.
+bool SelectProgramDir(const std::string& strDir, std::string& strWhy);
+// Name of the single-instance lock: the mutex name, and for an installation other than the
+// executable's own folder a mark of that installation's folder besides, so that two product
+// lines (which often keep the vendor's mutex name) run side by side while a second start of
+// either one still finds its first copy.
+std::string InstanceName(const CGlobalVar& var);

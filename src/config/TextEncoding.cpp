@@ -1,6 +1,131 @@
 #include "config/TextEncoding.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <iconv.h>
+#include <mutex>
+
 namespace TextEncoding {
+
+namespace {
+std::mutex g_mtxCodePage;
+std::string g_strCodePage; // empty: Windows-1252
+} // namespace
+
+void SetSystemCodePage(const std::string& strName) {
+    std::lock_guard<std::mutex> lock(g_mtxCodePage);
+    g_strCodePage = strName;
+}
+
+std::string SystemCodePage() {
+    std::lock_guard<std::mutex> lock(g_mtxCodePage);
+    return g_strCodePage;
+}
+
+std::string CodePageForLanguage(const std::string& strName) {
+    struct SEntry {
+        const char* pszCodePage;
+        std::initializer_list<const char*> names;
+    };
+    // Folder names as product lines spell them (country codes as often as language codes)
+    // and the English names of the languages. The traditional Chinese names come first:
+    // "zh-tw" must not be taken for plain "zh".
+    static const SEntry s_aTable[] = {
+        {"CP950",
+         {"tw", "cht", "tc", "zh-tw", "zh_tw", "zhtw", "zh-hk", "zh_hk", "hk", "zh-hant", "big5",
+          "traditional chinese", "chinese traditional", "tchinese"}},
+        {"CP936",
+         {"zh", "cn", "chs", "sc", "zh-cn", "zh_cn", "zhcn", "zh-hans", "zh-sg", "gb", "gbk",
+          "gb2312", "chinese", "simplified chinese", "chinese simplified", "schinese"}},
+        {"CP932", {"ja", "jp", "jpn", "japanese"}},
+        {"CP949", {"ko", "kr", "kor", "korean"}},
+        {"CP1251",
+         {"ru", "rus", "russian", "uk", "ua", "ukrainian", "be", "bg", "bulgarian", "sr", "mk"}},
+        {"CP1250",
+         {"pl", "polish", "cs", "cz", "czech", "hu", "hungarian", "sk", "slovak", "sl", "hr",
+          "croatian", "ro", "romanian"}},
+        {"CP1253", {"el", "gr", "greek"}},
+        {"CP1254", {"tr", "turkish"}},
+        {"CP1255", {"he", "iw", "hebrew"}},
+        {"CP1256", {"ar", "arabic"}},
+        {"CP1257", {"lt", "lv", "et", "lithuanian", "latvian", "estonian"}},
+        {"CP1258", {"vi", "vn", "vietnamese"}},
+        {"CP874", {"th", "thai"}},
+    };
+    std::string strLow = LowerAscii(strName);
+    const size_t nFirst = strLow.find_first_not_of(" \t");
+    const size_t nLast = strLow.find_last_not_of(" \t");
+    strLow =
+        nFirst == std::string::npos ? std::string() : strLow.substr(nFirst, nLast - nFirst + 1);
+    if (strLow.empty())
+        return {};
+    auto Find = [](const std::string& str) -> std::string {
+        for (const SEntry& e : s_aTable)
+            for (const char* psz : e.names)
+                if (str == psz)
+                    return e.pszCodePage;
+        return {};
+    };
+    if (std::string str = Find(strLow); !str.empty())
+        return str;
+    // "ru_RU", "pl-PL": the language before the region.
+    const size_t nSep = strLow.find_first_of("-_");
+    return nSep == std::string::npos ? std::string() : Find(strLow.substr(0, nSep));
+}
+
+bool ConvertWithIconv(const std::string& strName, const std::string& strBytes,
+                      std::string& strOut) {
+    // Only plain encoding names go to iconv: "//IGNORE"-style suffixes or paths are no names.
+    if (strName.empty() || strName.size() > 40)
+        return false;
+    for (char c : strName) {
+        const bool bOk = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                         (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' || c == ':' ||
+                         c == '(' || c == ')' || c == '+';
+        if (!bOk)
+            return false;
+    }
+    iconv_t cd = iconv_open("UTF-8", strName.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return false;
+    strOut.assign(strBytes.size() * 2 + 16, '\0');
+    char* pIn = const_cast<char*>(strBytes.data());
+    size_t nInLeft = strBytes.size();
+    size_t nUsed = 0;
+    static const char s_szReplacement[] = "\xEF\xBF\xBD";
+    // The output is UTF-8, which has no shift states, so no final flush is needed.
+    while (nInLeft > 0) {
+        if (strOut.size() - nUsed < 16)
+            strOut.resize(strOut.size() * 2);
+        char* pOut = strOut.data() + nUsed;
+        size_t nOutLeft = strOut.size() - nUsed;
+        const size_t r = iconv(cd, &pIn, &nInLeft, &pOut, &nOutLeft);
+        const int nErr = errno;
+        nUsed = static_cast<size_t>(pOut - strOut.data());
+        if (r != static_cast<size_t>(-1))
+            break;
+        if (nErr == E2BIG) {
+            strOut.resize(strOut.size() * 2);
+            continue;
+        }
+        if (nErr != EILSEQ && nErr != EINVAL)
+            break;
+        // An invalid or truncated sequence: mark it and go on behind its first byte.
+        if (strOut.size() - nUsed < 16)
+            strOut.resize(strOut.size() * 2);
+        std::memcpy(strOut.data() + nUsed, s_szReplacement, 3);
+        nUsed += 3;
+        ++pIn;
+        --nInLeft;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr); // back to the initial shift state
+    }
+    iconv_close(cd);
+    strOut.resize(nUsed);
+    // Some encodings (UTF-7, for one) can spell U+0000 without a zero byte.
+    std::erase(strOut, '\0');
+    return true;
+}
 
 void AppendUtf8(std::string& str, uint32_t c) {
     if (c < 0x80) {
@@ -108,6 +233,10 @@ std::string Utf16ToUtf8(const uint8_t* p, size_t nBytes, bool bBigEndian) {
 std::string SystemCodePageToUtf8(const char* p, size_t n) {
     if (IsValidUtf8(p, n))
         return std::string(p, n);
+    const std::string strCodePage = SystemCodePage();
+    std::string strOut;
+    if (!strCodePage.empty() && ConvertWithIconv(strCodePage, std::string(p, n), strOut))
+        return strOut;
     return Cp1252ToUtf8(p, n);
 }
 

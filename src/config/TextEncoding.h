@@ -10,8 +10,23 @@ bool IsValidUtf8(const char* p, size_t n);
 std::string Cp1252ToUtf8(const char* p, size_t n);
 // UTF-16 units (little- or big-endian bytes) to UTF-8; unpaired surrogates become U+FFFD.
 std::string Utf16ToUtf8(const uint8_t* p, size_t nBytes, bool bBigEndian);
-// "System code page" text: UTF-8 when valid, else Windows-1252.
+// "System code page" text: UTF-8 when valid, else the installation's code page
+// (SetSystemCodePage), Windows-1252 when none is set.
 std::string SystemCodePageToUtf8(const char* p, size_t n);
+// The code page an installation's 8-bit files were written in when they are not UTF-8, as
+// an iconv name ("CP936"); empty for Windows-1252. Installations are made on Windows in the
+// maker's own code page, so it is set once at start-up, before the installation's files are
+// read (see CodePageForLanguage), and read by every decoder of those files.
+void SetSystemCodePage(const std::string& strName);
+std::string SystemCodePage();
+// The Windows code page a language entry of cfg.ini stands for: its folder name ("cn",
+// "zh-TW", "ru_RU") or English name ("Chinese"), in any letter case; empty when the language
+// is written in Windows-1252 or not known.
+std::string CodePageForLanguage(const std::string& strName);
+// Converts bytes in the named encoding to UTF-8 with glibc iconv; false when iconv does not
+// know the name (or it is no plain encoding name). Bytes the converter rejects become U+FFFD
+// and conversion goes on behind them; the result holds no zero byte.
+bool ConvertWithIconv(const std::string& strName, const std::string& strBytes, std::string& strOut);
 void AppendUtf8(std::string& str, uint32_t nCodePoint);
 // Number of UTF-16 units the UTF-8 text needs.
 size_t Utf16Length(const std::string& str);

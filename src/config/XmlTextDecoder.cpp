@@ -1,8 +1,6 @@
 #include "config/XmlTextDecoder.h"
 
-#include <cerrno>
 #include <cstring>
-#include <iconv.h>
 #include <string>
 #include <vector>
 
@@ -114,63 +112,15 @@ std::string Undeclared(const std::string& strBytes, std::string& strUsed) {
         strUsed = "UTF-8";
         return strBytes;
     }
+    // Written on Windows in the maker's code page, which names itself nowhere in the file.
+    const std::string strCodePage = TextEncoding::SystemCodePage();
+    std::string strText;
+    if (!strCodePage.empty() && TextEncoding::ConvertWithIconv(strCodePage, strBytes, strText)) {
+        strUsed = strCodePage;
+        return strText;
+    }
     strUsed = "Windows-1252";
     return TextEncoding::Cp1252ToUtf8(strBytes.data(), strBytes.size());
-}
-
-// Converts with glibc iconv; false when iconv does not know the name. Bytes the converter
-// rejects become U+FFFD and conversion goes on behind them.
-bool ConvertWithIconv(const std::string& strName, const std::string& strBytes,
-                      std::string& strOut) {
-    // Only plain encoding names go to iconv: "//IGNORE"-style suffixes or paths are no names.
-    if (strName.size() > 40)
-        return false;
-    for (char c : strName) {
-        const bool bOk = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                         (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' || c == ':' ||
-                         c == '(' || c == ')' || c == '+';
-        if (!bOk)
-            return false;
-    }
-    iconv_t cd = iconv_open("UTF-8", strName.c_str());
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return false;
-    strOut.assign(strBytes.size() * 2 + 16, '\0');
-    char* pIn = const_cast<char*>(strBytes.data());
-    size_t nInLeft = strBytes.size();
-    size_t nUsed = 0;
-    static const char s_szReplacement[] = "\xEF\xBF\xBD";
-    // The output is UTF-8, which has no shift states, so no final flush is needed.
-    while (nInLeft > 0) {
-        if (strOut.size() - nUsed < 16)
-            strOut.resize(strOut.size() * 2);
-        char* pOut = strOut.data() + nUsed;
-        size_t nOutLeft = strOut.size() - nUsed;
-        const size_t r = iconv(cd, &pIn, &nInLeft, &pOut, &nOutLeft);
-        const int nErr = errno;
-        nUsed = static_cast<size_t>(pOut - strOut.data());
-        if (r != static_cast<size_t>(-1))
-            break;
-        if (nErr == E2BIG) {
-            strOut.resize(strOut.size() * 2);
-            continue;
-        }
-        if (nErr != EILSEQ && nErr != EINVAL)
-            break;
-        // An invalid or truncated sequence: mark it and go on behind its first byte.
-        if (strOut.size() - nUsed < 16)
-            strOut.resize(strOut.size() * 2);
-        std::memcpy(strOut.data() + nUsed, s_szReplacement, 3);
-        nUsed += 3;
-        ++pIn;
-        --nInLeft;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr); // back to the initial shift state
-    }
-    iconv_close(cd);
-    strOut.resize(nUsed);
-    // Some encodings (UTF-7, for one) can spell U+0000 without a zero byte.
-    std::erase(strOut, '\0');
-    return true;
 }
 
 } // namespace
@@ -264,7 +214,7 @@ Decoded Decode(const uint8_t* pData, size_t nLen) {
     case EKind::Other:
         break;
     }
-    if (ConvertWithIconv(strName, strBytes, res.strText)) {
+    if (TextEncoding::ConvertWithIconv(strName, strBytes, res.strText)) {
         res.strEncoding = strName;
         return res;
     }

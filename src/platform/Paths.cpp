@@ -81,6 +81,10 @@ std::string ProgramDir() {
         if (!g_strProgramDir.empty())
             return g_strProgramDir;
     }
+    return ExecutableDir();
+}
+
+std::string ExecutableDir() {
     char szBuf[4096];
     ssize_t n = readlink("/proc/self/exe", szBuf, sizeof(szBuf) - 1);
     if (n <= 0 || n >= static_cast<ssize_t>(sizeof(szBuf) - 1))

@@ -7,6 +7,9 @@
 namespace Paths {
 // Folder of /proc/self/exe with a trailing '/'; empty when it cannot be found.
 std::string ProgramDir();
+// Folder of /proc/self/exe itself, whatever the override says: where the executables and the
+// sound module lie when the program runs on an installation elsewhere.
+std::string ExecutableDir();
 // $XDG_DATA_HOME, else ~/.local/share, with a trailing '/'. This is the folder that stands
 // in for the local application data folder; the program appends its own `appdir`. The home
 // folder is $HOME, else the user database's; empty when there is none (never a shared
