@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QString>
 
+#include <unistd.h>
+
 #include "config/GlobalVar.h"
 #include "config/Log.h"
 #include "config/TextCatalogue.h"
@@ -33,11 +35,15 @@ bool OfferHidAccessFix(QWidget* pParent) {
     if (box.clickedButton() != static_cast<QAbstractButton*>(pInstall))
         return false;
 
-    // velkinctl lies beside the program's executable; the installation may be elsewhere
-    // (--program-dir), and the rule is for its devices.
+    // velkinctl lies beside the installation when it was installed with the program, else
+    // beside the program's executable (a line run with --program-dir); either way the rule
+    // is for the installation's devices.
+    std::string strCtl = gVar.szProgramDir + "velkinctl";
+    if (access(strCtl.c_str(), X_OK) != 0)
+        strCtl = Paths::ExecutableDir() + "velkinctl";
     QProcess proc;
     proc.setProcessChannelMode(QProcess::MergedChannels);
-    proc.start(QString::fromStdString(Paths::ExecutableDir() + "velkinctl"),
+    proc.start(QString::fromStdString(strCtl),
                {QStringLiteral("--program-dir"), QString::fromStdString(gVar.szProgramDir),
                 QStringLiteral("udev-rules"), QStringLiteral("--install"), QStringLiteral("--via"),
                 QStringLiteral("pkexec")});

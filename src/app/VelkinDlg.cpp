@@ -167,12 +167,16 @@ bool CVelkinDlg::InitDialog() {
     // 16 follows the discovery.
     // The light preview of --preview takes the place of the profile's effect, which the
     // lighting panel gave the picture when it was loaded, until the user changes the lighting.
+    ShowStartPreview();
+    return true;
+}
+
+void CVelkinDlg::ShowStartPreview() {
     CKeyMarkDlg* pPicture = MousePicture();
     if (m_optPreview && pPicture)
         pPicture->SetPreview(BuildMsEffectPreview(*m_optPreview, gVar.MsFw,
                                                   gVar.Dev.Ms.clrEffectTail,
                                                   std::size(gVar.Dev.Ms.clrEffectTail)));
-    return true;
 }
 
 bool CVelkinDlg::CreateDevices() {
@@ -251,9 +255,12 @@ void CVelkinDlg::OnDevicesFound(bool bFound, bool bOfferAccessFix) {
     }
     // 8. Device status.
     SetDevStatus(Txt(m_bMouseFound ? "tc_msg14" : "tc_msg13"), !m_bMouseFound);
-    // The panels were filled before the device told its levels.
-    if (m_bMouseFound)
+    // The panels were filled before the device told its levels. Their reload hands the
+    // picture the profile's effect again; a --preview keeps its place over it.
+    if (m_bMouseFound) {
         ReloadPanels(RELOAD_ALL);
+        ShowStartPreview();
+    }
     // 12 and 13. Device notifications; with a companion keyboard the profiles are needed,
     // since its key-switch keys are set from the current profile.
     StartPresence();

@@ -119,6 +119,8 @@ public:
     void SetStartPreview(std::optional<CMsPreviewChoice> optChoice) {
         m_optPreview = std::move(optChoice);
     }
+    // Hands the picture the --preview effect, when there is one.
+    void ShowStartPreview();
 
     // Window initialisation, steps 1..16. False when start-up stopped (the reason was
     // shown); the window is then ended.

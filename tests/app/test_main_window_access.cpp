@@ -75,7 +75,8 @@ TEST_F(CAccessTest, ARefusedNodeIsExplainedAndTheRuleInstalledOnRequest) {
             EXPECT_NE(m_vTexts[0].find(psz), std::string::npos) << psz << " in " << m_vTexts[0];
         EXPECT_EQ(std::filesystem::exists(m_prog.Path() + "args.txt"), c.bInstalled);
         if (c.bInstalled) {
-            EXPECT_EQ(m_prog.Read("args.txt"), "udev-rules --install --via pkexec\n");
+            EXPECT_EQ(m_prog.Read("args.txt"),
+                      "--program-dir " + m_prog.Path() + " udev-rules --install --via pkexec\n");
             ASSERT_GE(m_vTexts.size(), 2u);
             EXPECT_NE(m_vTexts[1].find("The rule is installed"), std::string::npos);
         }

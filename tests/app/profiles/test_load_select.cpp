@@ -52,19 +52,18 @@ TEST_F(CProfilesTest, DefaultsNameTheSoundOnlyWhenTheFileExists) {
     }
 }
 
-TEST_F(CProfilesTest, StoreWithoutCurrentIdKeepsLoadedProfilesAndAppendsDefaults) {
+TEST_F(CProfilesTest, StoreWithoutCurrentIdKeepsItsProfilesAndMakesTheFirstCurrent) {
+    // A lost curid.dct only loses which profile was current: the stored profiles stay as
+    // they are (no first-start defaults beside them) and the user is told about the file.
     WriteStore({"Mine A", "Mine B"}, false);
     Build();
     m_pOps->LoadProfiles();
-    const std::vector<std::string> v = Names();
-    ASSERT_EQ(v.size(), 7u);
-    EXPECT_EQ(v[0], "Mine A");
-    EXPECT_EQ(v[1], "Mine B");
-    EXPECT_EQ(v[2], Txt("tc_proname") + "1");
-    EXPECT_EQ(Names()[0], GetWideField(Cur().szName, PROFILE_NAME_LEN));
-    // Positions 2..4 get presets 2 and 3, then 4 and more only log.
-    EXPECT_TRUE(Log().Has("ResetKey2: nIndex=4"));
-    EXPECT_TRUE(Log().Has("ResetKey2: nIndex=6"));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Mine A", "Mine B"}));
+    EXPECT_EQ(m_pState->Current(), m_pState->proList.List().Head());
+    ASSERT_EQ(m_pState->LoadNotes().size(), 1u);
+    EXPECT_NE(m_pState->LoadNotes()[0].find("curid.dct"), std::string::npos)
+        << m_pState->LoadNotes()[0];
+    EXPECT_FALSE(Log().Has("ResetKey2:"));
 }
 
 TEST_F(CProfilesTest, StoredIdSelectsItsProfileAndNoDefaultsAreMade) {
