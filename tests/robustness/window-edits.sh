@@ -78,6 +78,10 @@ start_program() {
     [ $(( $(now_ms) - t0 )) -lt 30000 ] || fail "the program never listened"
     sleep 0.05
   done
+  # The window shows before the devices have answered; once the mouse answers, the
+  # program takes the mode the mouse reports. A user's click before that is taken back,
+  # so the checks begin after the devices' start-up.
+  sleep 1.5
 }
 
 # Waits for the program to end by itself; its exit status in $end_status.
