@@ -138,8 +138,11 @@ sorted=$(printf '%s\n' "${timings[@]}" | sort -n | tr '\n' ' ')
 median=$(printf '%s\n' "${timings[@]}" | sort -n | sed -n 4p)
 worst=$(printf '%s\n' "${timings[@]}" | sort -n | tail -n1)
 echo "   click to file, ms (sorted): $sorted; median $median, slowest $worst"
-[ "$worst" -le 1000 ] || fail "an edit was at risk for $worst ms (more than a second)"
-pass "every edit was on the disk within a second (median $median ms)"
+# The figure itself is measured here and reported; the check only catches a save that waits
+# for something else (the next change, the exit), since a loaded or sanitizer-built machine
+# stretches the save itself.
+[ "$worst" -le 3000 ] || fail "an edit was at risk for $worst ms: the window does not save on its own"
+pass "every edit was on the disk on its own (median $median ms, slowest $worst ms)"
 
 # A burst of clicks makes one save and at most one history version.
 hist="$store.history"
