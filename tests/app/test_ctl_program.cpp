@@ -11,78 +11,15 @@
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
-#include "support/RunVelkinctl.h"
-#include "support/TestDirs.h"
+#include "support/ProgramProcessFixture.h"
 
 namespace {
 
-class CtlProgramTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        namespace fs = std::filesystem;
-        const fs::path bin = VELKIN_BINARY_DIR "/bin";
-        for (const char* psz :
-             {"velkin", "cfg.ini", "ProCfg.ini", "lang.ini", "Text", "skins", "dark", "light"})
-            if (fs::exists(bin / psz))
-                fs::copy(bin / psz, fs::path(m_prog.Path()) / psz, fs::copy_options::recursive);
-        const char* psz = std::getenv("XDG_RUNTIME_DIR");
-        m_bHadRuntime = psz != nullptr;
-        m_strOldRuntime = psz ? psz : "";
-        chmod(m_runtime.Path().c_str(), 0700);
-        // velkinctl inherits it from this process, the program from its environment.
-        setenv("XDG_RUNTIME_DIR", m_runtime.Path().c_str(), 1);
-        m_home.Write("Desktop/.keep", "");
-        m_env = QProcessEnvironment::systemEnvironment();
-        m_env.insert("HOME", QString::fromStdString(m_home.Path()));
-        m_env.insert("XDG_DATA_HOME", QString::fromStdString(m_home.Path() + "data"));
-        m_env.insert("XDG_CONFIG_HOME", QString::fromStdString(m_home.Path() + "config"));
-        m_env.insert("QT_QPA_PLATFORM", "offscreen");
-        m_env.remove("DISPLAY");
-    }
-    void TearDown() override {
-        if (m_proc.state() != QProcess::NotRunning) {
-            m_proc.kill();
-            m_proc.waitForFinished(3000);
-        }
-        if (m_bHadRuntime)
-            setenv("XDG_RUNTIME_DIR", m_strOldRuntime.c_str(), 1);
-        else
-            unsetenv("XDG_RUNTIME_DIR");
-    }
-    CRunResult Velkinctl(const std::string& strArgs) {
-        return RunVelkinctl("--program-dir " + m_prog.Path() + " --data-dir " + m_home.Path() +
-                            "data " + strArgs);
-    }
-    // The control socket, once the program listens on it.
-    bool WaitForSocket(int nMs) {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < nMs) {
-            const std::filesystem::path dir = m_runtime.Path() + "velkin";
-            std::error_code ec;
-            if (std::filesystem::exists(dir, ec))
-                for (const auto& e : std::filesystem::directory_iterator(dir, ec))
-                    if (e.path().filename().string().rfind("ctl-", 0) == 0 &&
-                        std::filesystem::is_socket(e.status()))
-                        return true;
-            QThread::msleep(50);
-        }
-        return false;
-    }
-
-    CTempDir m_prog, m_home, m_runtime;
-    QProcessEnvironment m_env;
-    QProcess m_proc;
-    std::string m_strOldRuntime;
-    bool m_bHadRuntime = false;
-};
+class CtlProgramTest : public CProgramProcessTest {};
 
 TEST_F(CtlProgramTest, CommandsReachTheRunningProgramAndTheFilesOnceItHasEnded) {
-    m_proc.setProcessEnvironment(m_env);
-    m_proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_proc.start(QString::fromStdString(m_prog.Path() + "velkin"), {"--simulate"});
-    ASSERT_TRUE(m_proc.waitForStarted(5000));
-    ASSERT_TRUE(WaitForSocket(20000)) << "the program never listened";
+    Start();
+    ASSERT_TRUE(WaitForSocket(RuntimeVelkin(), 20000)) << "the program never listened";
 
     const CRunResult rNew = Velkinctl("profiles new Running");
     ASSERT_EQ(rNew.nStatus, 0) << rNew.strErr;
@@ -126,11 +63,8 @@ TEST_F(CtlProgramTest, CommandsReachTheRunningProgramAndTheFilesOnceItHasEnded) 
 // hold, in the form velkinctl --simulate sim-state prints: the same devices with the same
 // fields, so a device can be compared with a profile either way.
 TEST_F(CtlProgramTest, SimControlStateHasTheTablesOfSimState) {
-    m_proc.setProcessEnvironment(m_env);
-    m_proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_proc.start(QString::fromStdString(m_prog.Path() + "velkin"), {"--simulate"});
-    ASSERT_TRUE(m_proc.waitForStarted(5000));
-    ASSERT_TRUE(WaitForSocket(20000)) << "the program never listened";
+    Start();
+    ASSERT_TRUE(WaitForSocket(RuntimeVelkin(), 20000)) << "the program never listened";
     ASSERT_EQ(Velkinctl("apply").nStatus, 0);
 
     const CRunResult rRunning = Velkinctl("sim-control state");

@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include "support/OtherUser.h"
+#include "support/ProgramProcessFixture.h"
 #include "support/RunVelkinctl.h"
 #include "support/TestDirs.h"
 
@@ -30,70 +31,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ProgramRobustnessTest : public ::testing::Test {
+class ProgramRobustnessTest : public CProgramProcessTest {
 protected:
-    void SetUp() override {
-        const fs::path bin = VELKIN_BINARY_DIR "/bin";
-        for (const char* psz :
-             {"velkin", "cfg.ini", "ProCfg.ini", "lang.ini", "Text", "skins", "dark", "light"})
-            if (fs::exists(bin / psz))
-                fs::copy(bin / psz, fs::path(m_prog.Path()) / psz, fs::copy_options::recursive);
-        const char* psz = std::getenv("XDG_RUNTIME_DIR");
-        m_bHadRuntime = psz != nullptr;
-        m_strOldRuntime = psz ? psz : "";
-        chmod(m_runtime.Path().c_str(), 0700);
-        setenv("XDG_RUNTIME_DIR", m_runtime.Path().c_str(), 1);
-        m_home.Write("Desktop/.keep", "");
-        m_env = QProcessEnvironment::systemEnvironment();
-        m_env.insert("HOME", QString::fromStdString(m_home.Path()));
-        m_env.insert("XDG_DATA_HOME", QString::fromStdString(m_home.Path() + "data"));
-        m_env.insert("XDG_CONFIG_HOME", QString::fromStdString(m_home.Path() + "config"));
-        m_env.insert("QT_QPA_PLATFORM", "offscreen");
-        m_env.remove("DISPLAY");
-    }
-    void TearDown() override {
-        if (m_proc.state() != QProcess::NotRunning) {
-            m_proc.kill();
-            m_proc.waitForFinished(5000);
-        }
-        if (m_bHadRuntime)
-            setenv("XDG_RUNTIME_DIR", m_strOldRuntime.c_str(), 1);
-        else
-            unsetenv("XDG_RUNTIME_DIR");
-    }
-    std::string DataDir() const { return m_home.Path() + "data"; }
     std::string Store() const { return DataDir() + "/VelkinDemo/pro.dct"; }
-    CRunResult Velkinctl(const std::string& strArgs) {
-        return RunVelkinctl("--program-dir " + m_prog.Path() + " --data-dir " + DataDir() + " " +
-                            strArgs);
-    }
-    void Start(const QStringList& vArgs = {"--simulate"}) {
-        m_proc.setProcessEnvironment(m_env);
-        m_proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_proc.start(QString::fromStdString(m_prog.Path() + "velkin"), vArgs);
-        ASSERT_TRUE(m_proc.waitForStarted(5000));
-    }
-    // The control sockets in the runtime folder.
-    std::vector<std::string> Sockets(const std::string& strDir) const {
-        std::vector<std::string> v;
-        std::error_code ec;
-        for (const auto& e : fs::directory_iterator(strDir, ec))
-            if (e.path().filename().string().rfind("ctl-", 0) == 0)
-                v.push_back(e.path().string());
-        return v;
-    }
-    bool WaitForSocket(const std::string& strDir, int nMs) {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < nMs) {
-            for (const std::string& str : Sockets(strDir))
-                if (fs::is_socket(str))
-                    return true;
-            QThread::msleep(20);
-        }
-        return false;
-    }
-    std::string RuntimeVelkin() const { return m_runtime.Path() + "velkin"; }
     // The names in the store file, or nullopt when there is none.
     std::optional<std::vector<std::string>> StoredNames() {
         if (!fs::exists(Store()))
@@ -106,12 +46,6 @@ protected:
                 v.push_back(j["szName"].get<std::string>());
         return v;
     }
-
-    CTempDir m_prog, m_home, m_runtime;
-    QProcessEnvironment m_env;
-    QProcess m_proc;
-    std::string m_strOldRuntime;
-    bool m_bHadRuntime = false;
 };
 
 const std::vector<std::string> kDefaults = {"Profile 1", "Profile 2", "Profile 3", "Profile 4",
