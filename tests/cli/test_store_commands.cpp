@@ -49,19 +49,7 @@ protected:
     CRunResult Shell(const std::string& strScript) {
         const std::string strFile = m_data.Write(
             "script.sh", "V=\"" VELKIN_BINARY_DIR "/bin/velkinctl " + Dirs() + "\"\n" + strScript);
-        CRunResult r{-1, "", ""};
-        const std::string strErr = m_data.Path() + "script.err";
-        FILE* p = popen(("sh " + strFile + " 2>" + strErr + " </dev/null").c_str(), "r");
-        if (!p)
-            return r;
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            r.strOut.append(buf, n);
-        const int nRaw = pclose(p);
-        r.nStatus = WIFEXITED(nRaw) ? WEXITSTATUS(nRaw) : -1;
-        r.strErr = m_data.Read("script.err");
-        return r;
+        return RunCommandLine("sh " + strFile);
     }
     std::string User(const std::string& strName) const {
         return m_data.Path() + "VelkinDemo/" + strName;

@@ -8,14 +8,17 @@
 #include "platform/FileLookup.h"
 
 CRunResult RunVelkinctl(const std::string& strArgs, const std::string& strPrefix) {
+    return RunCommandLine(strPrefix + VELKIN_BINARY_DIR "/bin/velkinctl " + strArgs);
+}
+
+CRunResult RunCommandLine(const std::string& strLine) {
     CRunResult r{-1, "", ""};
     char szErr[] = "/tmp/velkinctl-err-XXXXXX";
     const int fdErr = mkstemp(szErr);
     if (fdErr < 0)
         return r;
     close(fdErr);
-    std::string strCmd =
-        strPrefix + VELKIN_BINARY_DIR "/bin/velkinctl " + strArgs + " 2>" + szErr + " </dev/null";
+    std::string strCmd = strLine + " 2>" + szErr + " </dev/null";
     FILE* p = popen(strCmd.c_str(), "r");
     if (p) {
         char buf[4096];

@@ -8,6 +8,10 @@ struct CRunResult {
     std::string strErr;
 };
 
+// Runs a shell command line; its standard output and standard error come back apart, its
+// standard input is empty.
+CRunResult RunCommandLine(const std::string& strLine);
+
 // Runs velkinctl with the arguments (a shell word list); standard input is empty, so a
 // question is answered as on a closed terminal.
 // strPrefix goes before the program (e.g. a command that changes the user it runs as).
