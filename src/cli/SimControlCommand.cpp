@@ -101,7 +101,8 @@ void RunSimControl() {
 void RegisterSimControlCommand(CLI::App& app) {
     CLI::App* pCmd = app.add_subcommand(
         "sim-control", "send one command to a running program's simulated devices: plug DEVICE, "
-                       "unplug DEVICE, dpi-button, mode 1..3, keyset 0..2, state (\"ok \" and "
+                       "unplug DEVICE, hold DEVICE (its answers wait, at most 20 s), release DEVICE, "
+                       "dpi-button, mode 1..3, keyset 0..2, state (\"ok \" and "
                        "every table the devices hold, as JSON on one line in sim-state's form)");
     pCmd->add_option("command", g_simOpt.vWords, "the command and its argument")->required();
     pCmd->add_option("--socket", g_simOpt.strSocket,

@@ -182,6 +182,10 @@ const std::vector<OwnText>& OwnTexts() {
         {"tc_lx_store_kept", "The profiles on disk were changed by another program since they "
                              "were read; that version is kept as %s."},
         {"tc_lx_store_failed", "The profiles could not be saved: %s."},
+        {"tc_lx_store_retry", "The profiles could not be saved: %s. They stay in the program, "
+                              "which saves them again with the next change."},
+        {"tc_lx_store_folder", "The folder %s cannot be written: changes to the profiles "
+                               "cannot be saved while this lasts."},
         {"tc_lx_store_quit",
          "The profiles could not be saved: %s. Quit anyway and lose the changes?"},
     };

@@ -284,8 +284,7 @@ bool CSession::SaveChanges(ISessionUi& ui) {
         ui.Message(TxtWith("tc_lx_store_kept", res.strKeptOther));
     if (!res && res.FailureText() != m_strToldFailure) {
         m_strToldFailure = res.FailureText();
-        ui.Message("The profiles could not be saved: " + res.FailureText() +
-                   ". They stay in the program, which saves them again with the next change.");
+        ui.Message(TxtWith("tc_lx_store_retry", res.FailureText()));
     }
     return bool(res);
 }
@@ -297,8 +296,8 @@ std::string CSession::StoreWriteProblem() const {
         // A save writes a new file beside the old one and renames it: the folder must take
         // new files.
         if (faccessat(AT_FDCWD, strDir.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
-            return "The folder " + strDir + " cannot be written (" + FileLookup::ErrorText(errno) +
-                   "): changes to the profiles cannot be saved while this lasts.";
+            return TxtWith("tc_lx_store_folder",
+                           strDir + " (" + FileLookup::ErrorText(errno) + ")");
     }
     return std::string();
 }

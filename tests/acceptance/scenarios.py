@@ -177,6 +177,31 @@ def apply_and_wait(app, family="8948"):
     app.wait_no_dialog("the progress window to close", timeout=30)
 
 
+def apply_fails_when_the_mouse_leaves(app):
+    # The mouse holds its answers, so the apply is still writing when the mouse goes: the
+    # write waiting for its answer is answered by a mouse that is no longer there.
+    app.velkinctl("sim-control", "hold", "mouse")
+    try:
+        app.click(*AT["apply"])
+        app.wait_dialog("the progress window", timeout=10)
+        app.velkinctl("sim-control", "unplug", "mouse")
+        app.velkinctl("sim-control", "release", "mouse")
+        # The apply's own box ("Update settings failed!"), titled as the device code
+        # names it.
+        box = wait_until(lambda: [k for k, v in app.other_windows().items() if v[4] == "Error"],
+                         "the box saying the apply failed", timeout=10)[0]
+        app.display.xdotool("windowfocus", "--sync", box, check=False)
+        app.key("Return")
+        app.wait_no_dialog("the failure box to close", timeout=10)
+    finally:
+        app.velkinctl("sim-control", "release", "mouse")
+        if not app.device("8948")["present"]:
+            app.velkinctl("sim-control", "plug", "mouse")
+    # With the mouse back, the next apply goes through without a box.
+    wait_until(lambda: app.device("8948")["present"], "the mouse to return")
+    apply_and_wait(app)
+
+
 def mouse_button_from_its_menu(app):
     before = mouse_button(app, 4)
     app.click(*AT["mouse_button"][3])
@@ -439,6 +464,8 @@ SCENARIOS = [
              "deleted", macro_bound_in_another_profile_stays),
     Scenario("mouse_button_menu", "a mouse button takes a function from its menu and the "
              "apply sends it", mouse_button_from_its_menu),
+    Scenario("apply_mouse_unplugged", "an apply whose mouse goes mid-write says it failed; "
+             "the next one with the mouse back goes through", apply_fails_when_the_mouse_leaves),
     Scenario("resolution_level_and_slider", "a level switched off and a slider dragged reach "
              "the store and the mouse", resolution_level_off_and_slider),
     Scenario("profile_lifecycle", "a profile made, renamed, exported, deleted and imported "

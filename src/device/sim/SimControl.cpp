@@ -133,6 +133,17 @@ std::string Plug(const CSimCommand& cmd, CSimBackend& backend, const CSimControl
     return "ok";
 }
 
+std::string Hold(const CSimCommand& cmd, CSimBackend& backend) {
+    SimDevicePtr p = backend.Find(cmd.strDevice);
+    if (!p)
+        return Error("no simulated device \"" + cmd.strDevice + "\"");
+    if (cmd.eCmd == ESimCommand::Hold)
+        p->HoldAnswers();
+    else
+        p->ReleaseAnswers();
+    return "ok";
+}
+
 } // namespace
 
 bool ParseSimCommand(const std::string& strLine, CSimCommand& cmd, std::string& strError) {
@@ -147,8 +158,11 @@ bool ParseSimCommand(const std::string& strLine, CSimCommand& cmd, std::string& 
     }
     const std::string& strCmd = v[0];
     CSimCommand out;
-    if (strCmd == "plug" || strCmd == "unplug") {
-        out.eCmd = strCmd == "plug" ? ESimCommand::Plug : ESimCommand::Unplug;
+    if (strCmd == "plug" || strCmd == "unplug" || strCmd == "hold" || strCmd == "release") {
+        out.eCmd = strCmd == "plug"     ? ESimCommand::Plug
+                   : strCmd == "unplug" ? ESimCommand::Unplug
+                   : strCmd == "hold"   ? ESimCommand::Hold
+                                        : ESimCommand::Release;
         if (v.size() != 2 || !PrintableName(v[1])) {
             strError = strCmd + " needs one device name";
             return false;
@@ -173,7 +187,7 @@ bool ParseSimCommand(const std::string& strLine, CSimCommand& cmd, std::string& 
             return false;
         }
     } else {
-        strError = "unknown command (plug, unplug, dpi-button, mode, keyset, state)";
+        strError = "unknown command (plug, unplug, hold, release, dpi-button, mode, keyset, state)";
         return false;
     }
     cmd = out;
@@ -194,6 +208,9 @@ std::string RunSimCommand(const CSimCommand& cmd, const CGlobalVar& var, CSimBac
         return PressKeySet(cmd.nValue, var, backend);
     case ESimCommand::State:
         return "ok " + SimStateJson(backend);
+    case ESimCommand::Hold:
+    case ESimCommand::Release:
+        return Hold(cmd, backend);
     }
     return Error("unknown command");
 }

@@ -14,11 +14,11 @@
 #include "config/GlobalVar.h"
 #include "device/sim/SimBackend.h"
 
-enum class ESimCommand { Plug, Unplug, DpiButton, Mode, KeySet, State };
+enum class ESimCommand { Plug, Unplug, DpiButton, Mode, KeySet, State, Hold, Release };
 
 struct CSimCommand {
     ESimCommand eCmd = ESimCommand::State;
-    std::string strDevice; // plug, unplug
+    std::string strDevice; // plug, unplug, hold, release
     int nValue = 0;        // mode 1..3, keyset 0..2
 };
 

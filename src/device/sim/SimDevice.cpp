@@ -122,9 +122,15 @@ void CSimDevice::ReleaseAnswers() {
     m_cvHold.notify_all();
 }
 
+void CSimDevice::WaitWhileHeld(std::unique_lock<std::mutex>& lock) {
+    // A hold nobody releases (a test that failed half-way, a forgotten command) must not
+    // stop the program's device threads for good: the answer comes after this at most.
+    m_cvHold.wait_for(lock, std::chrono::seconds(kMaxHoldSeconds), [this] { return !m_bHold; });
+}
+
 int CSimDevice::SetFeature(int nCol, uint32_t nGen, const uint8_t* pBuf, size_t nLen, int* pErr) {
     std::unique_lock<std::mutex> lock(m_mtx);
-    m_cvHold.wait(lock, [this] { return !m_bHold; });
+    WaitWhileHeld(lock);
     if (!CheckTransfer(nCol, nGen, pBuf, nLen, true, pErr))
         return 0;
     bool bOk = OnSetFeature(nCol, pBuf, nLen);
@@ -136,7 +142,7 @@ int CSimDevice::SetFeature(int nCol, uint32_t nGen, const uint8_t* pBuf, size_t 
 
 int CSimDevice::GetFeature(int nCol, uint32_t nGen, uint8_t* pBuf, size_t nLen, int* pErr) {
     std::unique_lock<std::mutex> lock(m_mtx);
-    m_cvHold.wait(lock, [this] { return !m_bHold; });
+    WaitWhileHeld(lock);
     if (!CheckTransfer(nCol, nGen, pBuf, nLen, false, pErr))
         return 0;
     uint8_t byId = pBuf[0];

@@ -43,7 +43,9 @@ public:
     // Fault injection.
     // The next nTransfers feature transfers fail (EIO), after nSkip more that succeed.
     void FailNext(int nTransfers, int nSkip = 0);
-    // A device slow to answer: every feature transfer waits until the answers are released.
+    // A device slow to answer: every feature transfer waits until the answers are released,
+    // or kMaxHoldSeconds have passed.
+    static constexpr int kMaxHoldSeconds = 20;
     void HoldAnswers();
     void ReleaseAnswers();
     void Vanish(); // unplugged: gone from enumeration, open handles fail
@@ -99,6 +101,7 @@ private:
     std::vector<uint8_t> m_vDescriptor;
     std::vector<CHidCollection> m_vCollections;
     bool m_bHold = false;
+    void WaitWhileHeld(std::unique_lock<std::mutex>& lock);
     std::condition_variable m_cvHold;
     int m_nFailNext = 0;
     int m_nFailSkip = 0;

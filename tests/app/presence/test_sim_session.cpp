@@ -1,6 +1,8 @@
 // The simulation session: its command parser, the commands on the simulated devices, and
 // the control socket as `velkinctl sim-control` uses it.
 #include <QLocalSocket>
+#include <atomic>
+#include <thread>
 #include <QProcess>
 #include <nlohmann/json.hpp>
 #include <sys/socket.h>
@@ -10,6 +12,7 @@
 #include "app/presence/PresenceFixture.h"
 #include "app/presence/SimSession.h"
 #include "config/TextCatalogue.h"
+#include "device/hid/Drv8948.h"
 #include "device/hid/HidBackend.h"
 #include "device/sim/SimControl.h"
 #include "device/sim/SimMouse8948.h"
@@ -31,6 +34,10 @@ TEST(SimControlParser, AcceptsTheCommandsAndRefusesEverythingElse) {
         {"mode 3", true, ESimCommand::Mode, "", 3},
         {"keyset 0", true, ESimCommand::KeySet, "", 0},
         {"state", true, ESimCommand::State, "", 0},
+        {"hold mouse", true, ESimCommand::Hold, "mouse", 0},
+        {"release pad", true, ESimCommand::Release, "pad", 0},
+        {"hold", false, ESimCommand::State, "", 0},
+        {"release a b", false, ESimCommand::State, "", 0},
         {"", false, ESimCommand::State, "", 0},
         {"plug", false, ESimCommand::State, "", 0},
         {"plug a b", false, ESimCommand::State, "", 0},
@@ -129,6 +136,28 @@ TEST_F(SimSessionTest, ButtonsSendNotificationsTheWindowFollows) {
             bSeen = true;
         }
     EXPECT_TRUE(bSeen);
+}
+
+TEST_F(SimSessionTest, HeldAnswersWaitUntilReleasedAndThenSeeAnUnplug) {
+    // What a test of an apply interrupted by an unplug needs: a transfer that starts before
+    // the unplug and is answered after it.
+    EXPECT_EQ(m_pSession->Execute("hold mouse"), "ok");
+    std::atomic<int> nResult{-1};
+    std::thread t([&] {
+        uint8_t byCmd[5] = {0x02, 0x01, 0, 0, 0};
+        auto* pDrv = dynamic_cast<CDrv8948*>(m_pState->pMs->Drv());
+        nResult = pDrv ? pDrv->SendCmd(byCmd) : -2;
+    });
+    QElapsedTimer held;
+    held.start();
+    while (held.elapsed() < 200)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(nResult, -1) << "the transfer was answered while held";
+    EXPECT_EQ(m_pSession->Execute("unplug mouse"), "ok");
+    EXPECT_EQ(m_pSession->Execute("release mouse"), "ok");
+    t.join();
+    EXPECT_EQ(nResult, 0) << "a transfer answered after the unplug succeeded";
+    EXPECT_EQ(m_pSession->Execute("hold toaster"), "error: no simulated device \"toaster\"");
 }
 
 TEST_F(SimSessionTest, CommandErrorsAreAnsweredNotFatal) {
