@@ -155,9 +155,6 @@ public:
     // SIGTERM, SIGHUP or SIGINT reached the program: it saves and ends as with the exit
     // command, without a question, whatever box or dialog is open.
     void OnTerminationSignal(int nSignal);
-    // A sentence the window shows the user once it is shown (with what loading the
-    // profiles has to say).
-    void AddStartWarning(const std::string& strText) { m_vStartWarnings.push_back(strText); }
     void OpenTab(int nTab);
     void SwitchFamily(int nFamily) override;
 
@@ -305,7 +302,6 @@ private:
     std::unique_ptr<CQtWndTarget> m_pWndTarget;
     std::unique_ptr<CProfileOps> m_pProfiles;
     std::unique_ptr<CAutoSave> m_pAutoSave;
-    std::vector<std::string> m_vStartWarnings;
     bool m_bStartWarningsShown = false;
     std::unique_ptr<CDevicePresence> m_pPresence;
     std::unique_ptr<CDiscoveryThread> m_pDiscovery;

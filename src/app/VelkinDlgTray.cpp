@@ -86,9 +86,7 @@ void CVelkinDlg::ShowStartWarnings() {
     if (m_bStartWarningsShown || m_bEnded)
         return;
     m_bStartWarningsShown = true;
-    std::vector<std::string> v = m_vStartWarnings;
-    for (const std::string& str : m_state.LoadNotes())
-        v.push_back(str);
+    std::vector<std::string> v = m_state.LoadNotes();
     if (const std::string str = m_state.StoreWriteProblem(); !str.empty())
         v.push_back(str);
     if (v.empty())
