@@ -159,7 +159,7 @@ void CVelkinDlg::CreateDevList() {
     m_pDevList->m_clrSelFill = argb(gVar.LstBox_item_clr, 0);
     m_pDevList->m_clrFrame = kDevListFrame;
     m_pDevList->m_bEmptyClicks = false;
-    // Three families take more than the 55 pixels of the list; the wheel still scrolls.
+    // No scroll bar: the rows are fitted to the list below (the wheel still scrolls).
     m_pDevList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const QFont font = ShellFont();
     m_pDevList->Create(m_geo.rcDevList, &m_imgBkg, m_geo.rcDevList, "", "", &font);
@@ -173,9 +173,11 @@ void CVelkinDlg::CreateDevList() {
                          {m_state.pKb.get(), FAMILY_KEYBOARD, "tc_msg25", "kb.png"},
                          {m_state.pPad.get(), FAMILY_PAD, "tc_msg1", "pad.png"}};
     bool bFirst = true;
+    int nRows = 0;
     for (const Row& r : aRows) {
         if (!r.pDev)
             continue;
+        ++nRows;
         QImage img = LoadSkinFile(r.pszIcon);
         const QImage* pImg = img.isNull() ? nullptr : new QImage(img);
         m_pDevList->AddChild(false, TVI_ROOT, bFirst, pImg, pImg != nullptr, Txt(r.pszText),
@@ -184,6 +186,10 @@ void CVelkinDlg::CreateDevList() {
             m_nFamily = r.nFamily;
         bFirst = false;
     }
+    // The list's height is the installation's; rows that would not all fit (three devices in
+    // 55 pixels) are made just low enough that every device shows whole.
+    if (nRows > 0 && nRows * 20 > m_geo.rcDevList.height())
+        m_pDevList->SetRowHeight(std::max(16, m_geo.rcDevList.height() / nRows));
     m_pDevList->setVisible(gVar.ShowDevList != 0);
     NameControls();
     SwitchFamily(m_nFamily);

@@ -36,9 +36,13 @@ constexpr int kValueWidth = 38;
 constexpr int kTextGap = 5;
 // The texts have no captions of their own for these.
 constexpr const char* kOptionText = "Option";
-constexpr const char* kBrushText = "Brush";
-constexpr const char* kFillText = "Fill";
-constexpr const char* kNoneText = "none";
+// The per-key swatches' captions, in the installation's language.
+std::string BrushText() {
+    return Txt("tc_lx_brush");
+}
+std::string FillText(uint32_t dwFill) {
+    return dwFill == 0 ? Txt("tc_lx_fill_none") : Txt("tc_lx_fill");
+}
 // A picture reports at most this many keys of a rectangle.
 constexpr int kMaxPictureKeys = 150;
 
@@ -189,8 +193,8 @@ void CLedKbDlg_816Std::NameControls() {
         SetAccessible(m_pBrightness, QAccessible::Slider, Txt("tc_brightness"));
     for (int i = 0; i < Lighting::kKbColours; ++i)
         m_apSwatches[size_t(i)]->SetCaption(Txt("tc_ms8") + " " + std::to_string(i + 1));
-    m_pBrush->SetCaption(kBrushText);
-    m_pFill->SetCaption(kFillText);
+    m_pBrush->SetCaption(BrushText());
+    m_pFill->SetCaption(Txt("tc_lx_fill"));
 }
 
 void CLedKbDlg_816Std::PlaceBackgrounds() {
@@ -278,7 +282,7 @@ void CLedKbDlg_816Std::ShowEdit() {
             p->SetTicked(m_edit.nDirection == (p == m_pDir1 ? 1 : 2));
             p->setVisible(bDirection);
         }
-    m_pFill->SetCaption(m_dwFill == 0 ? std::string(kFillText) + ": " + kNoneText : kFillText);
+    m_pFill->SetCaption(FillText(m_dwFill));
     SyncPictureMode();
     SendKbPreview();
     update();
@@ -445,10 +449,8 @@ void CLedKbDlg_816Std::paintEvent(QPaintEvent*) {
     if (pEffect && pEffect->nColours > 0)
         p.drawText(kColourCaption, nLine, Qs(Txt("tc_ms8")));
     p.drawText(kPerKeyCaption, nLine, Qs(Txt("tc_kb5")));
-    p.drawText(TextBeside(m_pBrush, m_pFill->x()), nLine, QString::fromLatin1(kBrushText));
-    p.drawText(TextBeside(m_pFill, kWidth - 2), nLine,
-               m_dwFill == 0 ? QStringLiteral("%1: %2").arg(kFillText, kNoneText)
-                             : QString::fromLatin1(kFillText));
+    p.drawText(TextBeside(m_pBrush, m_pFill->x()), nLine, Qs(BrushText()));
+    p.drawText(TextBeside(m_pFill, kWidth - 2), nLine, Qs(FillText(m_dwFill)));
     const auto drawSlider = [&](CPngSliderBar* pBar, const QRect& rcCaption, const char* pszText,
                                 int nValue) {
         if (!pBar || !pBar->isVisible())

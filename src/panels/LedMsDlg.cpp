@@ -28,7 +28,7 @@ constexpr QRect kColourCaption{20, 101, 220, 25};
 constexpr QRect kSliderCaption{20, 193, 100, 20};
 constexpr QRect kDirectionCaption{20, 246, 100, 20};
 constexpr int kValueLeft = 10;  // the value text starts this far right of the track
-constexpr int kValueRight = 48; // and ends here
+constexpr int kValueRight = 58; // and ends here
 constexpr int kOptionTextGap = 5;
 // The texts have no caption of their own for the option box; what the option does depends on
 // the effect.

@@ -27,7 +27,7 @@ public:
     enum : int { ID_SPEED = 148, ID_BRIGHTNESS = 149 };
     static constexpr int kWidth = 245;
     static constexpr int kHeight = 320;
-    static constexpr int kTrackLength = 175;
+    static constexpr int kTrackLength = 160; // room for "100 %" beside it, inside the frame
     // (20, 50) - (169, 71).
     static constexpr QRect kListRect{20, 50, 149, 21};
     static constexpr QPoint kFirstSwatch{20, 131};

@@ -26,7 +26,7 @@ public:
     enum : int { ID_SPEED = 148, ID_BRIGHTNESS = 149 };
     static constexpr int kWidth = 245;
     static constexpr int kHeight = 300;
-    static constexpr int kTrackLength = 165; // room for "100 %" beside it
+    static constexpr int kTrackLength = 155; // room for "100 %" beside it, inside the frame
     static constexpr QRect kListRect{20, 50, 149, 21};
     static constexpr QPoint kFirstSwatch{20, 106};
     static constexpr QSize kSwatchSize{21, 20};

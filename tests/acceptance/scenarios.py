@@ -24,20 +24,20 @@ AT = {
     "profile_new": (65, 475),
     "profile_delete": (135, 475),
     "profile_menu": (197, 475),
-    "dev_mouse": (83, 535),
-    "dev_keyboard": (93, 555),
-    "dev_pad": (98, 575),
-    "options": (71, 600),
+    "dev_mouse": (83, 524),
+    "dev_keyboard": (93, 542),
+    "dev_pad": (98, 560),
+    "options": (71, 590),
     "reset": (842, 615),
     "apply": (942, 615),
 }
 
 # Rectangles (x, y, w, h) a scenario looks at.
 RECT = {
-    "options_row": (40, 590, 120, 20),
-    "link_row": (40, 610, 250, 20),
-    "dev_status": (590, 604, 190, 24),
-    "dev_list": (40, 525, 182, 55),
+    "options_row": (40, 580, 120, 20),
+    "link_row": (40, 600, 250, 20),
+    "dev_status": (520, 604, 190, 24),
+    "dev_list": (40, 515, 182, 55),
     "profile_row": (40, 430, 160, 28),
 }
 

@@ -78,6 +78,13 @@ protected:
                 return e.nIndex;
         return -1;
     }
+    // The other controllers' panels are tried with their own built-in effects, and a fourth
+    // effect with a speed and three colours, not with the demo mouse's effects.
+    void BuiltInEffectsAndAThreeColourFourth() {
+        for (const char* pszKey : {"LedOpt1", "LedOpt2", "LedOpt3"})
+            SetKey("MS", pszKey, "");
+        SetKey("MS", "LedOpt4", "1,0,0,0,3,255,0,0,0,255,0,0,0,255");
+    }
     static int FindEffectWith(bool CLightEffect::*pFlag) {
         for (const CLightEffect& e : Lighting::MouseEffects(gVar))
             if (e.*pFlag)
@@ -179,9 +186,11 @@ TEST_F(CMouseLightTest, ChoosingAnEffectShowsExactlyItsControlsAndStoresIt) {
 }
 
 TEST_F(CMouseLightTest, ColoursStayWithTheirEffectAndALoneSelectedSwatchStays) {
+    // Three swatches, so that the clicks below come down to a lone selected one.
+    SetKey("MS", "LedOpt3", "1,0,0,0,3");
     StartOnMouse();
     const int a = FindEffect(3);
-    ASSERT_GE(a, 0) << "the demo has an effect with three colours";
+    ASSERT_GE(a, 0) << "the third effect has three colours";
     const int b = FindEffect(1, false, false, a);
     ASSERT_GE(b, 0);
     ChooseEffect(a);
@@ -436,6 +445,7 @@ class CTwoLightTest : public CMouseLightTest {
 protected:
     void StartTwoLight() {
         SetKey("OPT", "MsFw", "0x310");
+        BuiltInEffectsAndAThreeColourFourth();
         // A sixth effect, so that effect 5 can be chosen (the last one, named "Off").
         SetKey("MS", "LedOpt6", "1,0,0,0,2");
         SetKey("OPT", "TrayIcon", "2");
@@ -566,6 +576,7 @@ class CSigLightTest : public CMouseLightTest {
 protected:
     void StartSig() {
         SetKey("OPT", "MsFw", "0x210");
+        BuiltInEffectsAndAThreeColourFourth();
         // Effects 4 and 5 with a speed, so that both speed sliders have an effect.
         SetKey("MS", "LedOpt5", "1,0,0,0,2");
         SetKey("MS", "LedOpt6", "1,0,0,0,0");

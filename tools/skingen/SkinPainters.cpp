@@ -348,7 +348,8 @@ QImage MainWindow(QSize sz) {
     // The right column holds the tab bar, whose open panel may be tall (ten resolution
     // levels); the profile and device panel ends beside it.
     panel(QRectF(w * 0.735, 48, w * 0.245, h * 0.91 - 48));
-    panel(QRectF(w * 0.02, h * 0.66, w * 0.70, h * 0.31));
+    // Down to just above the window's edge: the version line is the last row inside it.
+    panel(QRectF(w * 0.02, h * 0.66, w * 0.70, h * 0.34 - 4));
     return img;
 }
 namespace {
