@@ -30,6 +30,7 @@ AT = {
     "options": (71, 590),
     "reset": (842, 615),
     "apply": (942, 615),
+    "lighting_tab": (865, 481),
 }
 
 # Rectangles (x, y, w, h) a scenario looks at.
@@ -445,6 +446,80 @@ def language_change_keeps_every_control(app):
         expect("LangIndex=0" in f.read(), "the language choice was not kept in lang.ini")
 
 
+# -- the demo agrees with itself: nothing drawn past its frame, previews as named ----------
+
+def bright(r, g, b):
+    """Text and thumbs: the skins draw them light on dark panels."""
+    return r + g + b > 450
+
+
+# Bands just outside the panels' frames, where nothing of the window's may be drawn.
+OUTSIDE_FRAMES = {
+    "right of the right-hand panel": (982, 60, 17, 530),
+    "between the lower panel and Reset": (721, 598, 12, 34),
+}
+DEV_ROWS = [(62, 516, 150, 16), (62, 534, 150, 16), (62, 552, 150, 16)]
+
+
+def nothing_past_the_frames(app, where):
+    for name, rect in OUTSIDE_FRAMES.items():
+        n = app.shot(rect).count(bright)
+        expect(n == 0, f"{where}: {n} light pixels {name}")
+
+
+def demo_window_fits(app):
+    for i, rect in enumerate(DEV_ROWS):
+        expect(app.shot(rect).count(bright) > 15, f"device row {i + 1} shows no text")
+    nothing_past_the_frames(app, "the resolution tab")
+    app.click(*AT["lighting_tab"])
+    app.click(*MS_EFFECT_LIST)
+    menu_entry(app, 0)  # Wave: its brightness reads "100 %"
+    app.move(*NEUTRAL)
+    time.sleep(0.3)
+    nothing_past_the_frames(app, "the mouse's lighting")
+    for dev in ("dev_pad", "dev_keyboard"):
+        app.click(*AT[dev])
+        app.move(*NEUTRAL)
+        time.sleep(0.5)
+        nothing_past_the_frames(app, dev)
+
+
+MS_EFFECT_LIST = (837, 156)
+MS_LIGHTS = (430, 300, 200, 120)  # the ring and the arc under the wheel
+KB_EFFECT_LIST = (837, 79)
+KB_PICTURE = (336, 180, 384, 105)
+
+
+def reddish(r, g, b):
+    return r > 120 and r > g + 60 and r > b + 60
+
+
+def still(app, rect, what):
+    first = app.shot(rect)
+    time.sleep(0.6)
+    return first.differs(app.shot(rect)) < 0.002
+
+
+def previews_play_what_they_are_named(app):
+    # The first start's mouse light is a red Static: lit, and steady.
+    wait_until(lambda: app.shot(MS_LIGHTS).count(reddish) > 100, "the mouse's red light")
+    expect(still(app, MS_LIGHTS, "mouse"), "the mouse's Static light moves")
+    app.click(*AT["dev_keyboard"])
+    app.move(*NEUTRAL)
+    time.sleep(0.5)
+    kb = app.velkinctl_json("keyboard", "show")["effect"]
+    expect(kb["name"] == "Static", f"the keyboard starts with {kb['name']}, not Static")
+    expect(app.shot(KB_PICTURE).count(reddish) > 100, "the keyboard's Static shows no red keys")
+    expect(still(app, KB_PICTURE, "keyboard"), "the keyboard's Static light moves")
+    app.click(*KB_EFFECT_LIST)
+    names = [e["name"] for e in app.velkinctl_json("keyboard", "show")["effects"]]
+    menu_entry(app, names.index("Wave"))
+    app.move(*NEUTRAL)
+    wait_until(lambda: app.velkinctl_json("keyboard", "show")["effect"]["name"] == "Wave",
+               "the keyboard's Wave in the store")
+    expect(not still(app, KB_PICTURE, "keyboard"), "the keyboard's Wave stands still")
+
+
 SCENARIOS = [
     Scenario("close_button_status", "the close button ends the program with status 0",
              close_button_ends_with_status_0),
@@ -472,6 +547,12 @@ SCENARIOS = [
              "through the window", profile_made_renamed_exported_deleted_imported),
     Scenario("pad_lighting", "the pad's effect chosen in its panel shows on its picture and "
              "reaches the pad", pad_lighting_from_its_panel),
+    Scenario("demo_window_fits", "every device row shows; nothing is drawn past the panels' "
+             "frames on any device's page", demo_window_fits),
+    Scenario("demo_window_fits_de", "the same in German", demo_window_fits,
+             lang_ini="[OPT]\nLangIndex=1\n"),
+    Scenario("previews_as_named", "the mouse's first red Static is lit and steady; the "
+             "keyboard's Static is steady, its Wave moves", previews_play_what_they_are_named),
     Scenario("bullet_made", "a bullet made in the bullet editor's box is saved with its name",
              bullet_made_with_its_box),
 ]
