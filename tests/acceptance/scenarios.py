@@ -31,6 +31,7 @@ AT = {
     "reset": (842, 615),
     "apply": (942, 615),
     "lighting_tab": (865, 481),
+    "rate_tab": (865, 541),
 }
 
 # Rectangles (x, y, w, h) a scenario looks at.
@@ -520,6 +521,68 @@ def previews_play_what_they_are_named(app):
     expect(not still(app, KB_PICTURE, "keyboard"), "the keyboard's Wave stands still")
 
 
+RATE_LIST = (867, 228)
+MS_SWATCH = [(773 + 27 * i, 237) for i in range(8)]
+
+
+def general_bytes(app, mode=0):
+    text = app.device("8948")["modes"][mode]["general"].replace(" ", "")
+    return bytes.fromhex(text)
+
+
+def report_rate_from_its_panel(app):
+    before = general_bytes(app)
+    app.click(*AT["rate_tab"])
+    app.click(*RATE_LIST)
+    menu_entry(app, 1)  # 250Hz
+    wait_until(lambda: app.velkinctl_json("mouse", "show")["rate"]["text"] == "250Hz",
+               "250Hz in the store")
+    apply_and_wait(app)
+    after = general_bytes(app)
+    expect(after[2] != before[2],
+           f"the mouse's rate byte stayed {before[2]:#04x} after 250Hz was applied")
+
+
+def mouse_light(app):
+    return app.velkinctl_json("mouse", "show")["lighting"]["lights"][0]
+
+
+def mouse_effect_and_colour(app):
+    app.click(*AT["lighting_tab"])
+    app.click(*MS_EFFECT_LIST)
+    menu_entry(app, 2)  # Breathing, through seven colours
+    app.move(*NEUTRAL)
+    light = wait_until(lambda: (lambda l: l if l["name"] == "Breathing" else None)(mouse_light(app)),
+                       "Breathing in the store")
+    expect(all(c["selected"] for c in light["colours"]),
+           f"the first Breathing does not breathe through every colour: {light['colours']}")
+    app.click(*MS_SWATCH[0])  # red out of the cycle
+    light = wait_until(lambda: (lambda l: l if not l["colours"][0]["selected"] else None)(
+        mouse_light(app)), "red taken out of Breathing in the store")
+    expect(sum(c["selected"] for c in light["colours"]) == len(light["colours"]) - 1,
+           f"one click changed more than one colour: {light['colours']}")
+    before = general_bytes(app)
+    apply_and_wait(app)
+    expect(general_bytes(app) != before, "the mouse's lighting bytes did not change")
+
+
+def reset_restores_the_first_settings(app):
+    app.click(*DPI_TICK[5])
+    wait_until(lambda: not resolution_levels(app)[5]["on"], "level 6 to be switched off")
+    apply_and_wait(app)
+    expect(app.device("8948")["levels"][0]["offMask"] & 0x20, "the mouse did not get level 6 off")
+    sets = app.device("8948")["reports"]["set"]
+    app.click(*AT["reset"])
+    _, (x, y, _, _, _) = app.wait_dialog("the question before the reset")
+    app.click(x - app.origin[0] + 323, y - app.origin[1] + 192)  # OK
+    # The reset writes at once, with its progress window; the store is read once it closed.
+    wait_until(lambda: app.device("8948")["reports"]["set"] > sets, "the reset to reach the mouse")
+    app.wait_no_dialog("the progress window to close", timeout=30)
+    expect(resolution_levels(app)[5]["on"], "level 6 is still off in the store")
+    for m, level in enumerate(app.device("8948")["levels"]):
+        expect(not level["offMask"] & 0x20, f"mode {m + 1} of the mouse still has level 6 off")
+
+
 SCENARIOS = [
     Scenario("close_button_status", "the close button ends the program with status 0",
              close_button_ends_with_status_0),
@@ -553,6 +616,12 @@ SCENARIOS = [
              lang_ini="[OPT]\nLangIndex=1\n"),
     Scenario("previews_as_named", "the mouse's first red Static is lit and steady; the "
              "keyboard's Static is steady, its Wave moves", previews_play_what_they_are_named),
+    Scenario("report_rate", "a report rate picked in its panel reaches the store and the mouse",
+             report_rate_from_its_panel),
+    Scenario("mouse_effect_colour", "a mouse effect picked and one of its colours taken out "
+             "reach the store and the mouse", mouse_effect_and_colour),
+    Scenario("reset", "Reset, after its question, gives the profile its first settings back "
+             "and writes them to every mode of the mouse", reset_restores_the_first_settings),
     Scenario("bullet_made", "a bullet made in the bullet editor's box is saved with its name",
              bullet_made_with_its_box),
 ]
