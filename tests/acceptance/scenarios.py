@@ -583,6 +583,94 @@ def reset_restores_the_first_settings(app):
         expect(not level["offMask"] & 0x20, f"mode {m + 1} of the mouse still has level 6 off")
 
 
+KEY_COMBINATION = 11  # the button menu's entry that opens the key-combination box
+COMBO_CTRL = (137, 142)  # in the box
+COMBO_OK = (323, 193)
+
+
+def mouse_button_from_its_dialog(app):
+    apply_and_wait(app)  # the mouse holds the profile as it was
+    before = mouse_button(app, 5)
+    matrix_before = app.device("8948")["modes"][0]["matrix"][4]
+    app.click(*AT["mouse_button"][4])
+    menu_entry(app, KEY_COMBINATION)
+    _, (x, y, _, _, _) = app.wait_dialog("the key-combination box")
+    x, y = x - app.origin[0], y - app.origin[1]
+    app.click(x + COMBO_CTRL[0], y + COMBO_CTRL[1])
+    app.click(x + 260, y + 104)  # into the key field
+    app.key("c")
+    app.click(x + COMBO_OK[0], y + COMBO_OK[1])
+    app.wait_no_dialog("the box to close")
+    after = wait_until(lambda: (lambda b: b if b["dwFun"] != before["dwFun"] else None)(
+        mouse_button(app, 5)), "button 5 to change")
+    expect(after["byVk"] == 0x43 and after["byMod"] & 0x01,
+           f"button 5 is not Ctrl+C: {after}")
+    apply_and_wait(app)
+    matrix = app.device("8948")["modes"][0]["matrix"][4]
+    expect(matrix != matrix_before, f"the mouse's button 5 still sends {matrix}")
+
+
+PER_KEY_ENTRY = 13  # the keyboard effect list's "Per-key colors"
+KB_KEYS_TO_PAINT = [(520, 225), (536, 225), (552, 225)]  # three keys of the letter row
+
+
+def lit_led_bytes(app):
+    """The keyboard's per-key colour area as it last received it: its non-zero bytes."""
+    led = app.device("816")["led"]
+    return sum(1 for hexes in led.values() for i in range(0, len(hexes), 2)
+               if hexes[i:i + 2] != "00")
+
+
+def keyboard_keys_painted(app):
+    app.click(*AT["dev_keyboard"])
+    app.click(*KB_EFFECT_LIST)
+    menu_entry(app, PER_KEY_ENTRY)
+    wait_until(lambda: app.velkinctl_json("keyboard", "show")["effect"]["name"] == "Per-key colors",
+               "the per-key effect in the store")
+    apply_and_wait(app, "816")
+    before = app.velkinctl_json("keyboard", "show")["litKeys"]
+    lit = lit_led_bytes(app)
+    for at in KB_KEYS_TO_PAINT:
+        app.click(*at)
+    app.move(*NEUTRAL)
+    after = wait_until(lambda: (lambda k: k if len(k) >= len(before) + 3 else None)(
+        app.velkinctl_json("keyboard", "show")["litKeys"]), "three painted keys in the store")
+    expect(len(after) == len(before) + 3, f"three clicks lit {len(after) - len(before)} keys")
+    apply_and_wait(app, "816")
+    # White is three bytes of 0xFF for each key.
+    expect(lit_led_bytes(app) == lit + 9,
+           f"the keyboard got {lit_led_bytes(app) - lit} more lit bytes, not three white keys")
+
+
+KB_ESC = (345, 188)  # on the keyboard picture
+KEY_DLG_KEYSTROKE = (80, 87)  # in the key dialog
+KEY_DLG_FIELD = (342, 109)
+KEY_DLG_OK = (273, 292)
+
+
+def keyboard_key(app, name):
+    return next(k for k in app.velkinctl_json("keyboard", "show")["keys"] if k["name"] == name)
+
+
+def keyboard_key_function_from_the_picker(app):
+    app.click(*AT["dev_keyboard"])
+    apply_and_wait(app, "816")  # the keyboard holds the profile as it was
+    matrix = app.device("816")["matrix"]
+    app.click(*KB_ESC)
+    _, (x, y, _, _, _) = app.wait_dialog("the key dialog")
+    x, y = x - app.origin[0], y - app.origin[1]
+    app.click(x + KEY_DLG_KEYSTROKE[0], y + KEY_DLG_KEYSTROKE[1])
+    app.click(x + KEY_DLG_FIELD[0], y + KEY_DLG_FIELD[1])
+    app.key("b")
+    app.click(x + KEY_DLG_OK[0], y + KEY_DLG_OK[1])
+    app.wait_no_dialog("the key dialog to close")
+    esc = wait_until(lambda: (lambda k: k if k["main"]["byVk"] == 0x42 else None)(
+        keyboard_key(app, "Esc")), "Esc to send B in the store")
+    expect(esc["changed"], f"Esc is not marked as changed: {esc}")
+    apply_and_wait(app, "816")
+    expect(app.device("816")["matrix"] != matrix, "the keyboard's key matrix did not change")
+
+
 SCENARIOS = [
     Scenario("close_button_status", "the close button ends the program with status 0",
              close_button_ends_with_status_0),
@@ -604,6 +692,8 @@ SCENARIOS = [
              "apply sends it", mouse_button_from_its_menu),
     Scenario("apply_mouse_unplugged", "an apply whose mouse goes mid-write says it failed; "
              "the next one with the mouse back goes through", apply_fails_when_the_mouse_leaves),
+    Scenario("mouse_button_dialog", "a mouse button takes Ctrl+C through the key-combination "
+             "box and the apply sends it", mouse_button_from_its_dialog),
     Scenario("resolution_level_and_slider", "a level switched off and a slider dragged reach "
              "the store and the mouse", resolution_level_off_and_slider),
     Scenario("profile_lifecycle", "a profile made, renamed, exported, deleted and imported "
@@ -620,6 +710,10 @@ SCENARIOS = [
              report_rate_from_its_panel),
     Scenario("mouse_effect_colour", "a mouse effect picked and one of its colours taken out "
              "reach the store and the mouse", mouse_effect_and_colour),
+    Scenario("keyboard_keys_painted", "three keys painted on the keyboard picture reach the "
+             "store and the keyboard", keyboard_keys_painted),
+    Scenario("keyboard_key_function", "a keyboard key takes B through the key dialog the "
+             "picture opens; the apply sends it", keyboard_key_function_from_the_picker),
     Scenario("reset", "Reset, after its question, gives the profile its first settings back "
              "and writes them to every mode of the mouse", reset_restores_the_first_settings),
     Scenario("bullet_made", "a bullet made in the bullet editor's box is saved with its name",
