@@ -262,6 +262,7 @@ private:
     void CreateButtons();
     void CreatePanels();
     void CreateDevList();
+    void FitDevListRows();
     void StartApplyThreads();
     void StartPresence();
     void CreateTray();

@@ -173,11 +173,9 @@ void CVelkinDlg::CreateDevList() {
                          {m_state.pKb.get(), FAMILY_KEYBOARD, "tc_msg25", "kb.png"},
                          {m_state.pPad.get(), FAMILY_PAD, "tc_msg1", "pad.png"}};
     bool bFirst = true;
-    int nRows = 0;
     for (const Row& r : aRows) {
         if (!r.pDev)
             continue;
-        ++nRows;
         QImage img = LoadSkinFile(r.pszIcon);
         const QImage* pImg = img.isNull() ? nullptr : new QImage(img);
         m_pDevList->AddChild(false, TVI_ROOT, bFirst, pImg, pImg != nullptr, Txt(r.pszText),
@@ -186,13 +184,18 @@ void CVelkinDlg::CreateDevList() {
             m_nFamily = r.nFamily;
         bFirst = false;
     }
-    // The list's height is the installation's; rows that would not all fit (three devices in
-    // 55 pixels) are made just low enough that every device shows whole.
-    if (nRows > 0 && nRows * 20 > m_geo.rcDevList.height())
-        m_pDevList->SetRowHeight(std::max(16, m_geo.rcDevList.height() / nRows));
+    FitDevListRows();
     m_pDevList->setVisible(gVar.ShowDevList != 0);
     NameControls();
     SwitchFamily(m_nFamily);
+}
+
+void CVelkinDlg::FitDevListRows() {
+    // The list's height is the installation's; rows that would not all fit (three devices in
+    // 55 pixels) are made just low enough that every device shows whole.
+    const int nRows = (m_state.pMs ? 1 : 0) + (m_state.pKb ? 1 : 0) + (m_state.pPad ? 1 : 0);
+    if (m_pDevList && nRows > 0 && nRows * 20 > m_geo.rcDevList.height())
+        m_pDevList->SetRowHeight(std::max(16, m_geo.rcDevList.height() / nRows));
 }
 
 CPanelBase* CVelkinDlg::TabPanel(int nTab) const {
@@ -418,8 +421,10 @@ void CVelkinDlg::ReloadSkin() {
         m_pSelector->SetCaption(strSel);
     SetDevStatus(Txt(m_state.Connected(FAMILY_MOUSE) ? "tc_msg14" : "tc_msg13"),
                  !m_state.Connected(FAMILY_MOUSE));
-    if (m_pDevList)
+    if (m_pDevList) {
         m_pDevList->Create(m_geo.rcDevList, &m_imgBkg, m_geo.rcDevList, "", "", nullptr);
+        FitDevListRows();
+    }
     if (m_pPanels)
         m_pPanels->ReloadSkin();
     if (m_pPanels && m_pPanels->SkinRefused()) {

@@ -332,6 +332,12 @@ class Program:
 
     def move(self, x, y):
         ax, ay = self._abs(x, y)
+        # --sync waits for the pointer to arrive, which never happens when it is there already
+        # (xdotool then waits for its own time-out).
+        here = dict(kv.split(":", 1) for kv in
+                    self.display.xdotool("getmouselocation").split() if ":" in kv)
+        if (int(here.get("x", -1)), int(here.get("y", -1))) == (ax, ay):
+            return
         self.display.xdotool("mousemove", "--sync", ax, ay)
 
     def click(self, x, y, button=1, settle=0.25):

@@ -7,6 +7,7 @@ device could see.
 
 import dataclasses
 import os
+import re
 import time
 from typing import Callable, Optional, Sequence
 
@@ -199,8 +200,11 @@ def apply_fails_when_the_mouse_leaves(app):
         app.velkinctl("sim-control", "release", "mouse")
         if not app.device("8948")["present"]:
             app.velkinctl("sim-control", "plug", "mouse")
-    # With the mouse back, the next apply goes through without a box.
-    wait_until(lambda: app.device("8948")["present"], "the mouse to return")
+    # With the mouse back and opened again by the program, the next apply goes through
+    # without a box.
+    wait_until(lambda: any(d["family"] == "8948" and d["present"]
+                           for d in app.velkinctl_json("devices")["devices"]),
+               "the program to have the mouse again")
     apply_and_wait(app)
 
 
@@ -671,6 +675,46 @@ def keyboard_key_function_from_the_picker(app):
     expect(app.device("816")["matrix"] != matrix, "the keyboard's key matrix did not change")
 
 
+MACRO_RECORD = (563, 60)  # the macro editor's start/stop button
+MACRO_ENTRY = 14  # the button menu's entry that opens the macro list
+PICK_FIRST_ROW = (60, 68)  # in the macro list box
+PICK_OK = (394, 292)
+
+
+def macro_recorded_and_bound(app):
+    editor, at = open_macro_editor(app)
+    context_menu_entry(app, (at[0] + MACRO_LIST_EMPTY[0], at[1] + MACRO_LIST_EMPTY[1]), 0)
+    wait_new_box(app, {editor}, "the new-macro name box")
+    app.type("Typed")
+    app.key("Return")
+    time.sleep(0.5)
+    app.click(at[0] + MACRO_RECORD[0], at[1] + MACRO_RECORD[1])
+    app.key("h")
+    app.key("i")
+    app.click(at[0] + MACRO_RECORD[0], at[1] + MACRO_RECORD[1])
+    time.sleep(0.3)
+    close_editor(app, at)
+    macro = wait_until(lambda: next((m for m in app.velkinctl_json("macros", "list")
+                                     if m.get("szName") == "Typed"), None), "the macro Typed")
+    steps = app.velkinctl("macros", "show", macro["dwId"], "--text").stdout
+    for key in ("H", "I"):
+        expect(re.search(rf"^(click|down|up) {key}\b", steps, re.M),
+               f"the recording holds no {key}: {steps}")
+    apply_and_wait(app)  # the mouse holds the profile as it was
+    app.click(*AT["mouse_button"][3])
+    menu_entry(app, MACRO_ENTRY)
+    _, (x, y, _, _, _) = app.wait_dialog("the macro list")
+    x, y = x - app.origin[0], y - app.origin[1]
+    app.click(x + PICK_FIRST_ROW[0], y + PICK_FIRST_ROW[1])
+    app.click(x + PICK_OK[0], y + PICK_OK[1])
+    app.wait_no_dialog("the macro list to close")
+    button = wait_until(lambda: (lambda b: b if b["macro"] else None)(mouse_button(app, 4)),
+                        "button 4 to play a macro")
+    expect("Typed" in str(button["macro"]), f"button 4 plays {button['macro']}, not Typed")
+    apply_and_wait(app)
+    expect(app.device("8948")["macros"], "the mouse received no macro")
+
+
 SCENARIOS = [
     Scenario("close_button_status", "the close button ends the program with status 0",
              close_button_ends_with_status_0),
@@ -714,6 +758,8 @@ SCENARIOS = [
              "store and the keyboard", keyboard_keys_painted),
     Scenario("keyboard_key_function", "a keyboard key takes B through the key dialog the "
              "picture opens; the apply sends it", keyboard_key_function_from_the_picker),
+    Scenario("macro_recorded_bound", "a macro recorded in the editor from typed keys, bound to "
+             "a mouse button through the macro list, reaches the mouse", macro_recorded_and_bound),
     Scenario("reset", "Reset, after its question, gives the profile its first settings back "
              "and writes them to every mode of the mouse", reset_restores_the_first_settings),
     Scenario("bullet_made", "a bullet made in the bullet editor's box is saved with its name",
