@@ -183,6 +183,7 @@ class Program:
         env.update(LANG=lang, HOME=self.home, XDG_DATA_HOME=self.home + "/data",
                    XDG_CONFIG_HOME=self.home + "/config", QT_QPA_PLATFORM="xcb",
                    QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
+        self.path, self.env = path, env
         self.log = open(os.path.join(shots or self.home, "program-%s.log" % lang.split(".")[0]), "w")
         self.proc = subprocess.Popen([path, "--simulate"], env=env, stdout=self.log,
                                      stderr=subprocess.STDOUT)
@@ -236,6 +237,12 @@ class Program:
     def key(self, *keys):
         subprocess.run(["xdotool", "key", "--delay", "60"] + list(keys), check=True)
         time.sleep(0.25)
+
+    def velkinctl(self, *args):
+        """velkinctl beside the program, as the program's user runs it."""
+        ctl = os.path.join(os.path.dirname(self.path), "velkinctl")
+        return subprocess.run([ctl, *args], env=self.env, capture_output=True, text=True,
+                              timeout=30)
 
     def stop(self):
         self.proc.terminate()
@@ -385,6 +392,121 @@ def check_dialog(prog, opener, close_names, label):
     else:
         fail("%s: '%s' did not close it" % (label, closer_name))
     return total, bad
+
+
+def open_from_menu(prog, opener, entry, label):
+    """Presses a button that opens a menu and chooses the entry through its action; returns
+    the window that entry opened."""
+    watch = FocusWatch()
+    act(opener)
+    menu = watch.wait(lambda n: any(role(c) == Atspi.Role.MENU_ITEM for c in children(n)))
+    watch.stop()
+    if not menu:
+        fail("%s: '%s' opened no menu" % (label, name(opener)))
+        return None
+    item = find(menu, lambda n: role(n) == Atspi.Role.MENU_ITEM and name(n) == entry)
+    if not item:
+        fail("%s: the menu of '%s' has no entry '%s'" % (label, name(opener), entry))
+        prog.key("Escape")
+        return None
+    before = prog.windows()
+    act(item)
+    return prog.new_window(before)
+
+
+def audit_and_close(prog, dlg, close_names, label):
+    time.sleep(0.3)
+    total, bad = audit(dlg, label)
+    if bad:
+        fail("%s: %d nodes without name or role" % (label, bad))
+    closer = None
+    for text in close_names:
+        closer = find(dlg, lambda n, t=text: role(n) == Atspi.Role.PUSH_BUTTON and name(n) == t)
+        if closer:
+            break
+    if not closer:
+        fail("%s: no button named %s" % (label, close_names))
+        prog.key("Escape")
+        return total, bad
+    closer_name = name(closer)
+    act(closer)
+    if prog.gone(dlg):
+        ok("%s: audited and closed by '%s'" % (label, closer_name))
+    else:
+        fail("%s: '%s' did not close it" % (label, closer_name))
+    return total, bad
+
+
+def check_more_dialogs(prog, win):
+    """The dialogs a button's menu, an editor or an apply opens."""
+    counts = []
+    cancel = [texts_en("tc_cancel"), "Cancel", "Close"]
+    button = find(win, lambda n: role(n) == Atspi.Role.PUSH_BUTTON and
+                  name(n).startswith("Button 5: "))
+    if not button:
+        fail("no mouse button named 'Button 5: ...'")
+    else:
+        dlg = open_from_menu(prog, button, "Key combination", "key-combination box")
+        if dlg:
+            counts.append(audit_and_close(prog, dlg, cancel, "key-combination box"))
+
+    editor_opener = find(win, lambda n: role(n) == Atspi.Role.PUSH_BUTTON and
+                         name(n) == texts_en("tc_bullet4"))
+    if editor_opener:
+        before = prog.windows()
+        act(editor_opener)
+        editor = prog.new_window(before)
+        new = editor and find(editor, lambda n: role(n) == Atspi.Role.PUSH_BUTTON and
+                              name(n) == texts_en("tc_macro_msg5"))
+        if not new:
+            fail("the bullet editor has no button '%s'" % texts_en("tc_macro_msg5"))
+        else:
+            before = prog.windows()
+            act(new)
+            box = prog.new_window(before)
+            if not box:
+                fail("'%s' opened no box" % name(new))
+            else:
+                counts.append(audit_and_close(prog, box, cancel, "new-bullet box"))
+        if editor:
+            closer = find(editor, lambda n: role(n) == Atspi.Role.PUSH_BUTTON and
+                          name(n) in ("Close", texts_en("tc_lx_close")))
+            if closer:
+                act(closer)
+                prog.gone(editor)
+
+    # The progress window: the mouse holds its answers, so the apply waits where it can be
+    # seen; released, the apply ends and the window goes.
+    apply_btn = find(win, lambda n: role(n) == Atspi.Role.PUSH_BUTTON and
+                     name(n) == texts_en("tc_apply"))
+    if not apply_btn:
+        fail("no button '%s'" % texts_en("tc_apply"))
+        return counts
+    held = prog.velkinctl("sim-control", "hold", "mouse")
+    if held.returncode != 0:
+        fail("sim-control hold mouse: %s" % held.stderr.strip())
+        return counts
+    before = prog.windows()
+    act(apply_btn)
+    progress = prog.new_window(before)
+    if not progress:
+        fail("the apply showed no progress window")
+    else:
+        time.sleep(0.3)
+        total, bad = audit(progress, "progress window")
+        if bad:
+            fail("progress window: %d nodes without name or role" % bad)
+        bar = find(progress, lambda n: role(n) == Atspi.Role.PROGRESS_BAR)
+        if not bar:
+            fail("the progress window shows no progress bar: %s" %
+                 [describe(n) for n in walk(progress)])
+        else:
+            ok("progress window: a progress bar '%s'" % name(bar))
+        counts.append((total, bad))
+    prog.velkinctl("sim-control", "release", "mouse")
+    if progress and not prog.gone(progress):
+        fail("the progress window stayed after the apply")
+    return counts
 
 
 class FocusWatch:
@@ -652,6 +774,7 @@ def main():
             counts.append(check_dialog(prog, opener,
                                        close + [texts_en("tc_cancel"), texts_en("tc_ok")], label))
         counts.append(check_menu(prog, win))
+        counts += check_more_dialogs(prog, win)
         check_focus(prog, args.shots)
         nodes = sum(c[0] for c in counts)
         nameless = sum(c[1] for c in counts)

@@ -13,6 +13,7 @@
 #include "device/models/ProgressSink.h"
 #include "platform/FileLookup.h"
 #include "platform/MessageBox.h"
+#include "widgets/AccessibleRole.h"
 #include "widgets/DialogRegistry.h"
 #include "widgets/PngBtn.h"
 #include "widgets/SkinImage.h"
@@ -47,6 +48,14 @@ CProgressDlg::CProgressDlg(QWidget* pParent, CProgressFinder* pFinder,
         return;
     }
     setFixedSize(m_imgNr.size());
+    // The window's title is the name other code finds it by; a screen reader reads what the
+    // window says.
+    setAccessibleName(QString::fromStdString(Txt("tc_msg12")));
+    m_pBarAccessible = new QWidget(this);
+    m_pBarAccessible->setGeometry(BarRect());
+    m_pBarAccessible->setAttribute(Qt::WA_TransparentForMouseEvents);
+    SetAccessible(m_pBarAccessible, QAccessible::ProgressBar, Txt("tc_msg12"));
+    SetAccessibleValue(m_pBarAccessible, QStringLiteral("0 %"));
 
     PngBtnOptions opt;
     opt.pBkg = &m_imgNr;
@@ -56,6 +65,7 @@ CProgressDlg::CProgressDlg(QWidget* pParent, CProgressFinder* pFinder,
         m_pClose->setGeometry(CloseRect());
         m_pClose->SetBackground(CutImagePiece(m_imgNr, CloseRect()));
         m_pClose->installEventFilter(this);
+        SetAccessible(m_pClose, QAccessible::Button, Txt("tc_lx_close"));
         // Only the window goes: the apply thread finishes on its own and its later
         // messages find no window.
         connect(m_pClose, &CPngBtn::clicked, this, [this] { done(QDialog::Rejected); });
@@ -77,6 +87,10 @@ void CProgressDlg::SetRange(int nMin, int nMax) {
 
 void CProgressDlg::SetPos(int64_t nPos) {
     m_nPos = (nPos >= m_nMin && nPos <= m_nMax) ? static_cast<int>(nPos) : m_nMin;
+    if (m_pBarAccessible && m_nMax > m_nMin)
+        SetAccessibleValue(m_pBarAccessible,
+                           QStringLiteral("%1 %").arg(int64_t(m_nPos - m_nMin) * 100 /
+                                                      (int64_t(m_nMax) - m_nMin)));
     if (isVisible())
         repaint();
     emit PositionChanged(m_nPos);

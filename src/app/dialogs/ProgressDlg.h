@@ -76,5 +76,7 @@ private:
     bool m_bReported = false;
     int m_nMin = 0, m_nMax = 100, m_nPos = 0;
     CPngBtn* m_pClose = nullptr;
+    // The drawn bar as screen readers meet it: a progress bar with its value.
+    QWidget* m_pBarAccessible = nullptr;
     CBackgroundMove m_move;
 };
