@@ -11,10 +11,10 @@
 #include "config/FunctionNames.h"
 #include "config/Log.h"
 #include "config/TextCatalogue.h"
+#include "panels/KBColorAccessible.h"
 #include "platform/WndMessageIds.h"
 #include "session/Lighting.h"
 #include "session/Session.h"
-#include "widgets/AccessibleRole.h"
 #include "widgets/SkinImage.h"
 #include "widgets/WndMessage.h"
 
@@ -33,7 +33,9 @@ QColor FromColorRef(uint32_t clr, int nAlpha = 255) {
 CKBColorDlg::CKBColorDlg(QWidget* pParent, const CGlobalVar& var)
     : CAnimatedPanel(pParent, "CKBColorDlg", PlaceSize(var.Dev.Kb.rcKB)), m_var(var),
       m_vMarks(kKeyMarks, false) {
-    SetAccessible(this, QAccessible::Graphic, Txt("tc_lx_kb_picture"));
+    // The picture is a panel of keys to screen readers (KBColorAccessible.cpp).
+    InstallKbPictureAccessible();
+    setAccessibleName(QString::fromStdString(Txt("tc_lx_kb_picture")));
     setMouseTracking(true);
     m_ptOrigin = QPoint(var.Dev.Kb.rcKB.left, var.Dev.Kb.rcKB.top);
     m_vKeys = KeyboardPicture::KeyOutlines(var);
@@ -45,6 +47,21 @@ CKBColorDlg::CKBColorDlg(QWidget* pParent, const CGlobalVar& var)
     SetPreciseFrames();
     LoadImages();
     SetAnimatorKeys();
+}
+
+CKBColorDlg::~CKBColorDlg() {
+    ForgetKbKeyAccessibles(this);
+}
+
+std::string CKBColorDlg::KeyName(int nKey) const {
+    if (nKey < 0 || nKey >= KeyCount())
+        return {};
+    std::string str = GetFunName(m_var.Dev.Keys.g_defKEY[nKey].Main, m_var);
+    return str.empty() ? "Key " + std::to_string(nKey + 1) : str;
+}
+
+int CKBColorDlg::KeyAtPanelPoint(QPoint pt) const {
+    return KeyboardPicture::KeyAt(m_vKeys, ToKeyTable(pt));
 }
 
 void CKBColorDlg::SetAnimatorKeys() {
@@ -185,11 +202,8 @@ void CKBColorDlg::SetHover(int nKey) {
         return;
     m_nHover = nKey;
     std::string strDesc;
-    if (nKey >= 0) {
-        strDesc = GetFunName(m_var.Dev.Keys.g_defKEY[nKey].Main, m_var);
-        if (strDesc.empty())
-            strDesc = "Key " + std::to_string(nKey + 1);
-    }
+    if (nKey >= 0)
+        strDesc = KeyName(nKey);
     setAccessibleDescription(QString::fromStdString(strDesc));
     update();
 }

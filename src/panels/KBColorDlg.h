@@ -34,6 +34,7 @@ public:
     // Reads the skin, the keyboard description and the key table from var, which must
     // outlive the panel.
     CKBColorDlg(QWidget* pParent, const CGlobalVar& var);
+    ~CKBColorDlg() override;
 
     void SetPictureMode(int nMode);
     int PictureMode() const { return m_nMode; }
@@ -77,6 +78,12 @@ public:
     bool IsSelecting() const { return m_bSelecting; }
     // Where key i lies in the panel (its outline's bounding rectangle); empty past the keys.
     QRect KeyRect(int nKey) const;
+    int KeyCount() const { return int(m_vKeys.size()); }
+    // The key's own name (its default function), as the hover description gives it.
+    std::string KeyName(int nKey) const;
+    int KeyAtPanelPoint(QPoint pt) const;
+    // What a click on the key does (screen readers press keys through this).
+    void PressKey(int nKey) { ReportClick(nKey); }
     // A point of the key table's coordinates in panel pixels, and back.
     QPoint ToPanel(POINT pt) const;
     POINT ToKeyTable(QPoint pt) const;

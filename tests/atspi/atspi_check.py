@@ -509,6 +509,39 @@ def check_more_dialogs(prog, win):
     return counts
 
 
+def check_keyboard_keys(prog, win):
+    """The keyboard picture's keys are buttons a screen reader can press: Esc opens its
+    function picker."""
+    print("== the keyboard's keys")
+    kb_row = find(win, lambda n: role(n) == Atspi.Role.LIST_ITEM and name(n) == texts_en("tc_msg25"))
+    if not kb_row or not act(kb_row, "press"):
+        fail("the device list has no keyboard row to press")
+        return []
+    picture = wait_for(lambda: find(win, lambda n: name(n) == texts_en("tc_lx_kb_picture")), 5)
+    if not picture:
+        fail("the keyboard page shows no keyboard picture")
+        return []
+    keys = [n for n in children(picture) if role(n) == Atspi.Role.PUSH_BUTTON]
+    nameless = [n for n in keys if not name(n)]
+    if len(keys) < 60 or nameless:
+        fail("the keyboard picture exposes %d keys, %d of them nameless" % (len(keys), len(nameless)))
+        return []
+    ok("the keyboard picture exposes %d keys as buttons" % len(keys))
+    esc = next((k for k in keys if name(k) == "Esc"), None)
+    if not esc:
+        fail("no key named Esc among %s" % [name(k) for k in keys[:10]])
+        return []
+    before = prog.windows()
+    if not act(esc):
+        fail("the press action of Esc failed")
+        return []
+    dlg = prog.new_window(before)
+    if not dlg:
+        fail("pressing Esc opened no key dialog")
+        return []
+    return [audit_and_close(prog, dlg, [texts_en("tc_cancel"), "Cancel"], "key dialog of Esc")]
+
+
 class FocusWatch:
     """The nodes that took the focus: a pop-up menu is no child of the application (as with
     every toolkit), a screen reader meets it through the focus it takes."""
@@ -775,6 +808,7 @@ def main():
                                        close + [texts_en("tc_cancel"), texts_en("tc_ok")], label))
         counts.append(check_menu(prog, win))
         counts += check_more_dialogs(prog, win)
+        counts += check_keyboard_keys(prog, win)
         check_focus(prog, args.shots)
         nodes = sum(c[0] for c in counts)
         nameless = sum(c[1] for c in counts)
