@@ -135,7 +135,17 @@ TEST_F(CKbPictureTest, FunctionModeLightsTheKeyUnderThePointerAndReportsClicks) 
     EXPECT_EQ(m_pPic->accessibleName(), "Keyboard picture");
     QAccessibleInterface* pAcc = QAccessible::queryAccessibleInterface(m_pPic);
     ASSERT_NE(pAcc, nullptr);
-    EXPECT_EQ(pAcc->role(), QAccessible::Graphic);
+    // To a screen reader the picture is a panel of keys, each a button named by its key.
+    EXPECT_EQ(pAcc->role(), QAccessible::Pane);
+    ASSERT_EQ(pAcc->childCount(), m_pPic->KeyCount());
+    QAccessibleInterface* pQ = pAcc->child(kQ);
+    ASSERT_NE(pQ, nullptr);
+    EXPECT_EQ(pQ->role(), QAccessible::Button);
+    EXPECT_EQ(pQ->text(QAccessible::Name), "Q");
+    EXPECT_EQ(pAcc->indexOfChild(pQ), kQ);
+    EXPECT_EQ(pAcc->childAt(m_pPic->mapToGlobal(Centre(kQ)).x(),
+                            m_pPic->mapToGlobal(Centre(kQ)).y()),
+              pQ);
 
     QTest::mouseMove(m_pPic, Centre(kQ));
     EXPECT_EQ(m_pPic->HoveredKey(), kQ);
@@ -162,6 +172,13 @@ TEST_F(CKbPictureTest, FunctionModeLightsTheKeyUnderThePointerAndReportsClicks) 
         EXPECT_EQ(m_spy.m_vClicked, c.nKey < 0 ? std::vector<int>{} : std::vector<int>{c.nKey})
             << c.pt.x() << "," << c.pt.y();
     }
+    // Its press action does what a click does.
+    m_spy.m_vClicked.clear();
+    ASSERT_NE(pQ->actionInterface(), nullptr);
+    pQ->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    for (int i = 0; i < 20 && m_spy.m_vClicked.empty(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(m_spy.m_vClicked, std::vector<int>{kQ});
     // A drag in function mode is no selection.
     m_spy.m_vClicked.clear();
     Drag(Centre(kQ), Centre(kR));
