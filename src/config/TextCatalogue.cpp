@@ -189,6 +189,15 @@ const std::vector<OwnText>& OwnTexts() {
                               "which saves them again with the next change."},
         {"tc_lx_store_folder", "The folder %s cannot be written: changes to the profiles "
                                "cannot be saved while this lasts."},
+        // The session's refusals the window shows as well.
+        {"tc_lx_cannot_write", "cannot write %s"},
+        {"tc_lx_cannot_create_folder", "cannot create the folder %s"},
+        {"tc_lx_not_a_folder", "cannot open the folder %s: not a folder"},
+        {"tc_lx_folder_depth", "Folders cannot lie deeper here."},
+        {"tc_lx_import_itself", "A folder cannot be imported into itself."},
+        {"tc_lx_export_itself", "A folder cannot be exported into itself."},
+        {"tc_lx_one_colour", "At least one colour stays selected."},
+        {"tc_lx_one_shot", "A bullet needs at least one shot."},
         {"tc_lx_store_quit",
          "The profiles could not be saved: %s. Quit anyway and lose the changes?"},
     };

@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "config/Log.h"
+#include "config/TextCatalogue.h"
 #include "platform/FileLookup.h"
 #include "session/Session.h"
 #include "storage/MacroFile.h"
@@ -40,7 +41,7 @@ bool CSession::ExportBulletFile(CMacroLibrary& lib, const CMacroTreeItem* pItem,
     std::string strWhy;
     if (!WriteMacroExport(strFile, rec, strWhy)) {
         LogPrint("ExportBullet: write file err=0x%x", static_cast<unsigned>(errno));
-        ui.Message("cannot write " + strFile + ": " + strWhy);
+        ui.Message(TxtWith("tc_lx_cannot_write", strFile + ": " + strWhy));
         return false;
     }
     return true;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "config/Log.h"
+#include "config/TextCatalogue.h"
 #include "device/models/DeviceFamily.h"
 #include "session/Session.h"
 
@@ -63,7 +64,7 @@ bool FlagOk(bool bShown, bool bValue, bool bStored, const CLightEffect& e, const
 bool SelectionOk(uint32_t dwSelected, int nShown, ISessionUi& ui) {
     if (nShown == 0 || (dwSelected & ((1u << nShown) - 1u)) != 0)
         return true;
-    ui.Message("At least one colour stays selected.");
+    ui.Message(Txt("tc_lx_one_colour"));
     return false;
 }
 

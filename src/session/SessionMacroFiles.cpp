@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config/Log.h"
+#include "config/TextCatalogue.h"
 #include "config/TextEncoding.h"
 #include "platform/FileLookup.h"
 #include "session/Session.h"
@@ -162,7 +163,7 @@ bool CSession::ExportMacroFile(CMacroLibrary& lib, CMacroTreeItem* pItem,
         const int nErr = errno;
         LogPrint("ExportMacro: copy file err=0x%x", static_cast<unsigned>(nErr));
         // Told as well: a copy that is silently missing looks like a done export.
-        ui.Message("cannot write " + strFile + ": " + FileLookup::ErrorText(nErr));
+        ui.Message(TxtWith("tc_lx_cannot_write", strFile + ": " + FileLookup::ErrorText(nErr)));
         return false;
     }
     return true;
@@ -173,7 +174,7 @@ CMacroTreeItem* CSession::ImportMacroFolder(CMacroLibrary& lib, CMacroTreeItem* 
     const std::string strFolder = StripSlashes(strFolderIn);
     std::error_code ec;
     if (!fs::is_directory(strFolder, ec)) {
-        ui.Message("cannot open the folder " + strFolder + ": not a folder");
+        ui.Message(TxtWith("tc_lx_not_a_folder", strFolder));
         return nullptr;
     }
     CMacroTreeItem* pParent = pTarget && pTarget->bFolder ? pTarget : lib.tree.Root();
@@ -183,14 +184,14 @@ CMacroTreeItem* CSession::ImportMacroFolder(CMacroLibrary& lib, CMacroTreeItem* 
     CMacroTreeItem* pItem =
         lib.tree.AddChild(true, pParent, strName, 0, std::string(), MACRO_TREE_TEXT_OFFSET);
     if (!pItem) {
-        ui.Message("Folders cannot lie deeper here.");
+        ui.Message(Txt("tc_lx_folder_depth"));
         return nullptr;
     }
     const std::string strDest = lib.PathOf(pItem);
     // A folder copied into itself would grow while it is copied.
     if (strDest.empty() || PathWithin(strDest, strFolder)) {
         lib.tree.Remove(pItem);
-        ui.Message("A folder cannot be imported into itself.");
+        ui.Message(Txt("tc_lx_import_itself"));
         return nullptr;
     }
     std::string strError;
@@ -228,7 +229,7 @@ bool CSession::ExportMacroFolder(CMacroLibrary& lib, CMacroTreeItem* pItem,
     }
     const std::string strDest = StripSlashes(strDestIn) + "/" + LastPart(strSource);
     if (PathWithin(strDest, strSource)) {
-        ui.Message("A folder cannot be exported into itself.");
+        ui.Message(Txt("tc_lx_export_itself"));
         return false;
     }
     std::error_code ec;

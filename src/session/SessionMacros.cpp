@@ -205,7 +205,7 @@ bool CSession::WriteMacroItem(CMacroLibrary& lib, CMacroTreeItem* pItem, ISessio
     if ((pRec->dwDirty & MACRO_DIRTY_BITS) == 0)
         return true;
     if (!save_macro_to_file_mcb(strPath, *pRec, false)) {
-        ui.Message("cannot write " + strPath + ": " + FileLookup::ErrorText(errno));
+        ui.Message(TxtWith("tc_lx_cannot_write", strPath + ": " + FileLookup::ErrorText(errno)));
         return false;
     }
     pRec->dwDirty &= ~MACRO_DIRTY_BITS;
@@ -290,13 +290,13 @@ CMacroTreeItem* CSession::NewMacroFolder(CMacroLibrary& lib, CMacroTreeItem* pFo
     CMacroTreeItem* pItem =
         lib.tree.AddChild(true, pParent, strName, 0, std::string(), MACRO_TREE_TEXT_OFFSET);
     if (!pItem) {
-        ui.Message("Folders cannot lie deeper here.");
+        ui.Message(Txt("tc_lx_folder_depth"));
         return nullptr;
     }
     // Made on disk at once: an empty folder is still there the next time the editor opens.
     const std::string strPath = lib.PathOf(pItem);
     if (strPath.empty() || !MakeSureFolderExist(strPath + "/")) {
-        ui.Message("cannot create the folder " + strPath + ": " + FileLookup::ErrorText(errno));
+        ui.Message(TxtWith("tc_lx_cannot_create_folder", strPath + ": " + FileLookup::ErrorText(errno)));
         lib.tree.Remove(pItem);
         return nullptr;
     }
@@ -403,7 +403,7 @@ bool CSession::SaveMacroEdit(CMacroLibrary& lib, CMacroTreeItem* pItem, CMacroEd
             ui.Message(str);
     }
     if ((rec.dwDirty & MACRO_DIRTY_BITS) != 0 && !save_macro_to_file_mcb(strPath, rec, false)) {
-        ui.Message("cannot write " + strPath + ": " + FileLookup::ErrorText(errno));
+        ui.Message(TxtWith("tc_lx_cannot_write", strPath + ": " + FileLookup::ErrorText(errno)));
         return false;
     }
     rec.dwDirty &= ~MACRO_DIRTY_BITS;
@@ -430,7 +430,7 @@ CMacroTreeItem* CSession::NewBullet(CMacroLibrary& lib, CMacroTreeItem* pFolder,
     if (strName.empty())
         return nullptr;
     if (req.nShots < 1) {
-        ui.Message("A bullet needs at least one shot.");
+        ui.Message(Txt("tc_lx_one_shot"));
         return nullptr;
     }
     req.nShots = std::min(req.nShots, BulletShotMax(req.bContinuous));

@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "SessionFixture.h"
+#include "config/Startup.h"
+#include "config/TextCatalogue.h"
 #include "storage/MacroFile.h"
 
 namespace fs = std::filesystem;
@@ -151,6 +153,17 @@ TEST_F(SessionMacroFilesTest, AFolderImportCopiesReadsAndKeepsExistingFiles) {
     // The macro folder itself cannot be imported into itself.
     EXPECT_EQ(S().ImportMacroFolder(m_lib, pPack, MacPath("T"), m_ui), nullptr);
     EXPECT_EQ(LastTold(), "A folder cannot be imported into itself.");
+    // The refusal is the installation's text: German in a German installation.
+    const int nEnglish = m_var.nLangIndex;
+    for (size_t i = 0; i < m_var.Langs.size(); ++i)
+        if (m_var.Langs[i].szFolder == std::string("de"))
+            m_var.nLangIndex = int(i);
+    ASSERT_NE(m_var.nLangIndex, nEnglish) << "the demo ships German texts";
+    ASSERT_TRUE(g_Text.Load(TextCataloguePath(m_var)));
+    EXPECT_EQ(S().ImportMacroFolder(m_lib, pPack, MacPath("T"), m_ui), nullptr);
+    EXPECT_EQ(LastTold(), "Ein Ordner kann nicht in sich selbst importiert werden.");
+    m_var.nLangIndex = nEnglish;
+    ASSERT_TRUE(g_Text.Load(TextCataloguePath(m_var)));
     EXPECT_EQ(S().ImportMacroFolder(m_lib, nullptr, m_strOut + "/nothing", m_ui), nullptr);
 }
 
