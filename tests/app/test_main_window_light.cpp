@@ -427,7 +427,8 @@ TEST_F(CMouseLightTest, ApplyNowWritesTheEffectToTheMouse) {
     const int nMode = Cur().Ms.nMode;
     const std::vector<CLightEffect> v = Lighting::MouseEffects(gVar);
     ASSERT_GE(v.size(), 3u);
-    for (const CLightEffect& e : {v[1], v[2], v[0]}) {
+    // Each choice changes the effect (the first start's is the second one).
+    for (const CLightEffect& e : {v[2], v[0], v[1]}) {
         SCOPED_TRACE(e.strName);
         ChooseEffect(e.nIndex);
         EXPECT_TRUE(PumpUntil(

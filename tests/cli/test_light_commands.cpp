@@ -33,21 +33,22 @@ protected:
 };
 
 TEST_F(LightCommandsTest, MouseLightIsSavedAndShown) {
-    nlohmann::json j = Json("mouse light 3 --speed 2 --colours ff0000,00ff00 --mode 2");
+    // The demo mouse's Breathing: a speed and up to seven colours.
+    nlohmann::json j = Json("mouse light 2 --speed 2 --colours ff0000,00ff00 --mode 2");
     ASSERT_FALSE(j.is_discarded());
     const nlohmann::json& l = j["lights"][0];
-    EXPECT_EQ(l["effect"], 3);
+    EXPECT_EQ(l["effect"], 2);
     EXPECT_EQ(l["speed"], 2);
-    ASSERT_EQ(l["colours"].size(), 3u);
+    ASSERT_EQ(l["colours"].size(), 7u);
     EXPECT_EQ(l["colours"][1]["colour"], "00FF00");
     EXPECT_EQ(l["colours"][1]["selected"], true);
     EXPECT_EQ(l["colours"][2]["selected"], false);
     EXPECT_EQ(Json("mouse show --mode 2")["lighting"], j);
-    // By name, any letter case; the other effect's values stay stored for effect 3.
-    j = Json("mouse light 'bREATHING' --mode 2");
-    EXPECT_EQ(j["lights"][0]["effect"], 2);
-    EXPECT_EQ(Json("mouse light 3 --mode 2")["lights"][0]["colours"][0]["colour"], "FF0000");
-    EXPECT_NE(Json("mouse show --mode 1")["lighting"]["lights"][0]["effect"], 3);
+    // By name, any letter case; the other effect's values stay stored for effect 2.
+    j = Json("mouse light 'sTATIC' --mode 2");
+    EXPECT_EQ(j["lights"][0]["effect"], 1);
+    EXPECT_EQ(Json("mouse light 2 --mode 2")["lights"][0]["colours"][0]["colour"], "FF0000");
+    EXPECT_NE(Json("mouse show --mode 1")["lighting"]["lights"][0]["effect"], 2);
 }
 
 TEST_F(LightCommandsTest, RefusalsSayWhyAndSaveNothing) {
@@ -60,10 +61,10 @@ TEST_F(LightCommandsTest, RefusalsSayWhyAndSaveNothing) {
     } const kCases[] = {
         {"mouse light 7", 1, "Effect 7 is not offered by this mouse. It offers 0 Wave, "},
         {"mouse light glitter", 2, "no effect is named \"glitter\"; offered: 0 Wave"},
-        {"mouse light 0 --speed 9", 1, "has no speed setting"},
-        {"mouse light 3 --speed 9", 1, "is 1 to 3, not 9"},
-        {"mouse light 3 --light 2", 1, "This mouse has one light."},
-        {"mouse light 3 --colours ff0000,zz", 2, "--colours: a colour is six hexadecimal"},
+        {"mouse light 1 --speed 9", 1, "has no speed setting"},
+        {"mouse light 0 --speed 9", 1, "is 1 to 3, not 9"},
+        {"mouse light 2 --light 2", 1, "This mouse has one light."},
+        {"mouse light 2 --colours ff0000,zz", 2, "--colours: a colour is six hexadecimal"},
         {"keyboard light 0 --speed 5", 1, "is 1 to 4, not 5"},
         {"keyboard light 0 --group 7", 1, "Colour group 7 is not offered by this keyboard"},
         {"keyboard colour esc ff0000", 1, "Key colours are painted while the effect is"},
@@ -117,7 +118,7 @@ TEST_F(LightCommandsTest, ApplyWritesToTheSimulatedDevices) {
         const char* pszArgs;
         const char* pszOut;
     } const kCases[] = {
-        {"mouse light 3 --speed 1 --apply", "Wrote the change to the mouse (flags 0x2)."},
+        {"mouse light 2 --speed 1 --apply", "Wrote the change to the mouse (flags 0x2)."},
         {"keyboard light 2 --apply", "Wrote the change to the keyboard (flags 0x2)."},
         {"keyboard light 13 --apply", "Wrote the change to the keyboard (flags 0x12)."},
         {"keyboard colour esc ff0000 --apply", "Wrote the change to the keyboard (flags 0x12)."},

@@ -14,6 +14,17 @@ namespace {
 class LightingTest : public SessionTest {
 protected:
     LightingTest() {
+        // The mouse edits below are about a fourth effect with a speed and three colours,
+        // whatever effects the demo's cfg.ini gives its mouse.
+        MouseDesc& ms = m_var.Dev.Ms;
+        BuildMsEffectTable(ms.Effects, m_var.MsFw, ms.ShowReaction);
+        MsEffectCfg& e = ms.Effects[3];
+        e.bPresent = 1;
+        e.p0 = 1;
+        e.p1 = e.p2 = e.p3 = 0;
+        e.p4 = 3;
+        const uint32_t aColours[MS_EFFECT_COLORS] = {0x0000FF, 0x00FF00, 0xFF0000};
+        std::memcpy(e.Colors, aColours, sizeof e.Colors);
         S().LoadProfiles();
         m_heard.v.clear();
     }
@@ -176,7 +187,8 @@ TEST_F(LightingTest, ASwatchClickKeepsTheLastSelectedOne) {
     }
 }
 
-// ---- Mouse edits (the demo mouse: reference panel, effects 0..3, effect 3 with three colours).
+// ---- Mouse edits (the demo mouse: reference panel, effects 0..3; the fixture gives effect 3 a
+// speed and three colours).
 
 TEST_F(LightingTest, ColoursAreKeptPerEffectAcrossEffectChanges) {
     ASSERT_EQ(Lighting::MousePanel(m_var.MsFw), EMsLightPanel::Std);

@@ -122,11 +122,12 @@ TEST_F(DemoProfileTest, MouseRegion) {
 
 TEST_F(DemoProfileTest, MouseLighting) {
     auto Led = [](int m, int e) { return Mode(m) + 9448 + 60 * static_cast<size_t>(e); };
-    // LedParam=1,3,3,1,0,0 on mode 0 (and its copy, mode 2); LedParam2=2,2,4,1,0,0 on mode 1.
+    // LedParam=1,3,3,1,0,1 on mode 0 (and its copy, mode 2): red Static; LedParam2=2,2,4,1,0,7F
+    // (hexadecimal) on mode 1: Breathing through all seven colours.
     struct {
         int nMode, nEffect;
         uint32_t dwSel, d0, d4, d8, d12, d48;
-    } kCases[] = {{0, 1, 1, 3, 3, 1, 0, 0}, {2, 1, 1, 3, 3, 1, 0, 0}, {1, 2, 2, 2, 4, 1, 0, 0}};
+    } kCases[] = {{0, 1, 1, 3, 3, 1, 0, 1}, {2, 1, 1, 3, 3, 1, 0, 1}, {1, 2, 2, 2, 4, 1, 0, 0x7F}};
     for (auto& c : kCases) {
         EXPECT_EQ(U32(Mode(c.nMode) + 9444), c.dwSel);
         size_t n = Led(c.nMode, c.nEffect);
@@ -137,15 +138,16 @@ TEST_F(DemoProfileTest, MouseLighting) {
         EXPECT_EQ(U32(n + 48), c.d48);
         EXPECT_EQ(U32(n + 56), 0u); // MsFw 0x10: no DpiSW
     }
-    // LedOpt4: three colours red, green, blue; speed 2, brightness 4, direction 0.
-    size_t n = Led(1, 3);
+    // LedOpt3 gives Breathing seven colours: on mode 0 it keeps the built-in levels and
+    // colours, all seven selected.
+    size_t n = Led(0, 2);
     EXPECT_EQ(U32(n), 2u);
     EXPECT_EQ(U32(n + 4), 4u);
     EXPECT_EQ(U32(n + 8), 0u);
     EXPECT_EQ(U32(n + 16), 0x0000FFu);
     EXPECT_EQ(U32(n + 20), 0x00FF00u);
     EXPECT_EQ(U32(n + 24), 0xFF0000u);
-    EXPECT_EQ(U32(n + 48), 7u);
+    EXPECT_EQ(U32(n + 48), 0x7Fu);
     // Mode 2's lighting block equals mode 0's.
     EXPECT_TRUE(std::equal(m_vBytes.begin() + Mode(0) + 9444, m_vBytes.begin() + Mode(0) + 10296,
                            m_vBytes.begin() + Mode(2) + 9444));
@@ -159,21 +161,23 @@ TEST_F(DemoProfileTest, KeyboardRegion) {
     EXPECT_EQ(U32(kKb + 8 + 20), 0u);
     EXPECT_EQ(U32(kKb + 8 + 16 * 88 + 8), 201u);
     EXPECT_EQ(U32(kKb + 8 + 16 * 88 + 20), 22u);
-    // DefLed=0,3,3,1,0 selects effect 0.
+    // DefLed=4,3,3,1,0 selects effect 4 (Static).
     size_t nLed = kKb + 13212;
-    EXPECT_EQ(U32(kKb + 13208), 0u);
-    EXPECT_EQ(U32(nLed), 3u);
-    EXPECT_EQ(U32(nLed + 4), 3u);
-    EXPECT_EQ(U32(nLed + 8), 1u);
-    EXPECT_EQ(U32(nLed + 12), 0u);
-    EXPECT_EQ(U32(nLed + 16), 0x0000FFu);
-    EXPECT_EQ(U32(nLed + 40), 0xFFFFFFu);
+    EXPECT_EQ(U32(kKb + 13208), 4u);
+    const size_t nDef = nLed + 56 * 4;
+    EXPECT_EQ(U32(nDef), 3u);
+    EXPECT_EQ(U32(nDef + 4), 3u);
+    EXPECT_EQ(U32(nDef + 8), 1u);
+    EXPECT_EQ(U32(nDef + 12), 0u);
+    EXPECT_EQ(U32(nDef + 16), 0x0000FFu);
+    EXPECT_EQ(U32(nDef + 40), 0xFFFFFFu);
     // LEDParam pairs (7,23) and (0,23): levels 3 and 4, direction 1, flag by the low nibble 7.
     struct {
         int nEffect;
         uint32_t d0, d4, d8, d12;
     } kEffects[] = {
-        {1, 3, 4, 1, 1}, {5, 3, 4, 1, 0}, {6, 3, 4, 1, 1}, {12, 3, 4, 1, 0}, {13, 0, 0, 0, 0}};
+        {0, 3, 4, 1, 1},  {1, 3, 4, 1, 1},  {5, 3, 4, 1, 0},
+        {6, 3, 4, 1, 1},  {12, 3, 4, 1, 0}, {13, 0, 0, 0, 0}};
     for (auto& e : kEffects) {
         size_t n = nLed + 56 * static_cast<size_t>(e.nEffect);
         EXPECT_EQ(U32(n), e.d0) << e.nEffect;
