@@ -143,7 +143,7 @@ bool CVelkinDlg::InitDialog() {
     // 10. Apply workers.
     StartApplyThreads();
     // 11. Macro stores.
-    LoadMacroStores(gVar, MacroStore, BulletStore);
+    LoadMacroStores(gVar, MacroStore, BulletStore, &m_vMacroSkips);
     // 12 and 13 follow the discovery (OnDevicesFound).
     // 14. Tray icon. A tray start without an icon would leave nothing to open the window
     // with: it starts shown instead.

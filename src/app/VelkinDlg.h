@@ -304,6 +304,7 @@ private:
     std::unique_ptr<CProfileOps> m_pProfiles;
     std::unique_ptr<CAutoSave> m_pAutoSave;
     bool m_bStartWarningsShown = false;
+    std::vector<std::string> m_vMacroSkips; // macro files the start could not read
     std::unique_ptr<CDevicePresence> m_pPresence;
     std::unique_ptr<CDiscoveryThread> m_pDiscovery;
     bool m_bDiscoveryDone = false;

@@ -16,6 +16,7 @@
 #include "config/TextCatalogue.h"
 #include "platform/Clock.h"
 #include "platform/DesktopSession.h"
+#include "storage/NameText.h"
 #include "widgets/DialogRegistry.h"
 #include "widgets/WndMessage.h"
 
@@ -87,6 +88,8 @@ void CVelkinDlg::ShowStartWarnings() {
         return;
     m_bStartWarningsShown = true;
     std::vector<std::string> v = m_state.LoadNotes();
+    for (const std::string& str : m_vMacroSkips)
+        v.push_back(TxtWith("tc_lx_macro_skipped", PrintableText(str)));
     if (const std::string str = m_state.StoreWriteProblem(); !str.empty())
         v.push_back(str);
     if (v.empty())

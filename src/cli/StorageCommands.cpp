@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "cli/CliContext.h"
+#include "cli/CliIo.h"
 #include "cli/CliSession.h"
 #include "cli/KeyAssignJson.h"
 #include "cli/StorageJson.h"
@@ -17,6 +18,7 @@
 #include "storage/KeyCfgFile.h"
 #include "storage/MacroFile.h"
 #include "storage/MacroFolders.h"
+#include "storage/NameText.h"
 #include "storage/ProfileFile.h"
 #include "storage/ProfileId.h"
 #include "storage/ProfileStore.h"
@@ -101,6 +103,10 @@ void RegisterMacroCommands(CLI::App& app, CCliContext& ctx) {
             // Only ids and names: the index has them for every file that did not change.
             ctx.LoadInstallation();
             const CListedMacros l = ListMacroStores(gVar, MacroIndexOf(gVar.szUserDataDir));
+            // The list goes on; what is missing from it is said on standard error.
+            for (const std::string& str : l.vSkipped)
+                std::fprintf(CliErr(), "velkinctl: %s\n",
+                             TxtWith("tc_lx_macro_skipped", PrintableText(str)).c_str());
             for (const CMacroIndexEntry& e : l.vMacros)
                 add(e.dwId, e.strName, "macro");
             for (const CMacroIndexEntry& e : l.vBullets)

@@ -198,6 +198,7 @@ const std::vector<OwnText>& OwnTexts() {
         {"tc_lx_export_itself", "A folder cannot be exported into itself."},
         {"tc_lx_one_colour", "At least one colour stays selected."},
         {"tc_lx_one_shot", "A bullet needs at least one shot."},
+        {"tc_lx_macro_skipped", "%s; the macro file is left out."},
         {"tc_lx_store_quit",
          "The profiles could not be saved: %s. Quit anyway and lose the changes?"},
     };

@@ -34,6 +34,13 @@ std::string ParentFolder(const std::string& strPath) {
     return n == std::string::npos ? std::string() : strPath.substr(0, n);
 }
 
+void Skipped(const MacroFolderFlags& flags, const std::string& strPath, int nErr) {
+    const std::string strWhy = FileLookup::ErrorText(nErr);
+    LogPrint("Macro file %s skipped: %s", strPath.c_str(), strWhy.c_str());
+    if (flags.pSkipped)
+        flags.pSkipped->push_back(strPath + ": " + strWhy);
+}
+
 int ReadFolderLevel(const std::string& strFolder, CMacroTree* pTree, CMacroTreeItem* pParent,
                     const MacroFolderFlags& flags, CMacroStore& store, const char* pszExt,
                     int nMask, int nDepth) {
@@ -90,8 +97,7 @@ int ReadFolderLevel(const std::string& strFolder, CMacroTree* pTree, CMacroTreeI
             int nErr = 0;
             if (!flags.pIndex->Lookup(strPath, st, EMacroForm::PlainAllowed, nMask, e, &nErr)) {
                 if (nErr != 0)
-                    LogPrint("Macro file %s skipped: %s", strPath.c_str(),
-                             FileLookup::ErrorText(nErr).c_str());
+                    Skipped(flags, strPath, nErr);
                 continue;
             }
             if (!e.bTaken)
@@ -102,9 +108,8 @@ int ReadFolderLevel(const std::string& strFolder, CMacroTree* pTree, CMacroTreeI
         } else {
             int nErr = 0;
             EMacroRead res = ReadMacroFile(strPath, EMacroForm::PlainAllowed, nMask, rec, &nErr);
-            if (res == EMacroRead::OpenFailed)
-                LogPrint("Macro file %s skipped: %s", strPath.c_str(),
-                         FileLookup::ErrorText(nErr).c_str());
+            if (res == EMacroRead::OpenFailed || (res == EMacroRead::ReadFailed && nErr != 0))
+                Skipped(flags, strPath, nErr);
             if (bIndexed && res != EMacroRead::OpenFailed &&
                 (res != EMacroRead::ReadFailed || nErr == 0)) {
                 CMacroIndexEntry e;
@@ -231,6 +236,7 @@ CListedMacros ListMacroStores(const CGlobalVar& var, CMacroIndex& index) {
     MacroFolderFlags flags;
     flags.bSubFolders = var.MacroDir != 0;
     flags.pIndex = &index;
+    flags.pSkipped = &out.vSkipped;
     CMacroStore scratch;
     flags.pListed = &out.vMacros;
     ReadMacroFolder(paths.strMac, nullptr, nullptr, flags, scratch, "mcf", var.MacroHasMsKey);
@@ -244,12 +250,14 @@ CListedMacros ListMacroStores(const CGlobalVar& var, CMacroIndex& index) {
     return out;
 }
 
-void LoadMacroStores(const CGlobalVar& var, CMacroStore& macros, CMacroStore& bullets) {
+void LoadMacroStores(const CGlobalVar& var, CMacroStore& macros, CMacroStore& bullets,
+                     std::vector<std::string>* pSkipped) {
     MacroFolderPaths paths = GetMacroFolders(var);
     LoadOrgMac(paths.strOrgMac, macros, bullets);
     MacroFolderFlags flags;
     flags.bSubFolders = var.MacroDir != 0;
     flags.bAddToStore = true;
+    flags.pSkipped = pSkipped;
     // What the files hold is remembered for later listings and trees.
     flags.pIndex = &MacroIndexOf(var.szUserDataDir);
     ReadMacroFolder(paths.strMac, nullptr, nullptr, flags, macros, "mcf", var.MacroHasMsKey);

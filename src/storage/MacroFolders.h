@@ -30,6 +30,9 @@ struct MacroFolderFlags {
     CMacroIndex* pIndex = nullptr;
     // When given, each macro taken is listed with its id and name.
     std::vector<CMacroIndexEntry>* pListed = nullptr;
+    // When given, each file named like a macro that could not be read ("PATH: reason": a
+    // FIFO, a device, no permission), so the user learns why it is missing.
+    std::vector<std::string>* pSkipped = nullptr;
 };
 
 // Reads the macro files of a folder (extension pszExt, "mcf" or "mcb") in directory order.
@@ -49,12 +52,15 @@ int LoadOrgMac(const std::string& strOrgMac, CMacroStore& macros, CMacroStore& b
 // through the index: for listing the macros without reading every file.
 struct CListedMacros {
     std::vector<CMacroIndexEntry> vMacros, vBullets;
+    std::vector<std::string> vSkipped; // "PATH: reason" of the files that could not be read
 };
 CListedMacros ListMacroStores(const CGlobalVar& var, CMacroIndex& index);
 
 // Start-up: OrgMac into both stores, then Mac into macros and BMac into bullets; installs
 // the stores as the key catalogue's source of macro names.
-void LoadMacroStores(const CGlobalVar& var, CMacroStore& macros, CMacroStore& bullets);
+// pSkipped, when given, receives the files named like macros that could not be read.
+void LoadMacroStores(const CGlobalVar& var, CMacroStore& macros, CMacroStore& bullets,
+                     std::vector<std::string>* pSkipped = nullptr);
 
 // Writes the macro of a tree item when it is dirty. The dirty bits are cleared only when the
 // write succeeded, so a failed write is tried again at the next flush. True when nothing

@@ -715,6 +715,20 @@ def macro_recorded_and_bound(app):
     expect(app.device("8948")["macros"], "the mouse received no macro")
 
 
+def unreadable_macro_file_named_at_start(app):
+    os.makedirs(os.path.join(app.user, "Mac"), exist_ok=True)
+    os.mkfifo(os.path.join(app.user, "Mac", "Pipe.mcf"))
+    app.start()
+    box = wait_until(lambda: [k for k, v in app.other_windows().items()
+                              if v[4] == "VelkinMsgTopWindow"],
+                     "the start's note on the unreadable macro file", timeout=15)[0]
+    app.display.xdotool("windowfocus", "--sync", box, check=False)
+    app.key("Return")
+    app.wait_no_dialog("the note to close", timeout=10)
+    # The program goes on without it, and nothing waited on the FIFO.
+    expect(app.velkinctl("macros", "list").returncode == 0, "velkinctl macros list failed")
+
+
 SCENARIOS = [
     Scenario("close_button_status", "the close button ends the program with status 0",
              close_button_ends_with_status_0),
@@ -760,6 +774,8 @@ SCENARIOS = [
              "picture opens; the apply sends it", keyboard_key_function_from_the_picker),
     Scenario("macro_recorded_bound", "a macro recorded in the editor from typed keys, bound to "
              "a mouse button through the macro list, reaches the mouse", macro_recorded_and_bound),
+    Scenario("macro_fifo_named", "a FIFO named like a macro file is named at the start and "
+             "waited on by nothing", unreadable_macro_file_named_at_start, start=False),
     Scenario("reset", "Reset, after its question, gives the profile its first settings back "
              "and writes them to every mode of the mouse", reset_restores_the_first_settings),
     Scenario("bullet_made", "a bullet made in the bullet editor's box is saved with its name",

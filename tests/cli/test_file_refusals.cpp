@@ -94,6 +94,10 @@ TEST_P(FileRefusalCommandTest, StandInsAmongTheUsersFiles) {
 
     CTimedResult r = Run("macros list");
     EXPECT_EQ(r.nStatus, 0) << r.strErr;
+    EXPECT_NE(r.strErr.find(User("Mac/stand-in.mcf") + ": " + kNotRegular +
+                            "; the macro file is left out."),
+              std::string::npos)
+        << r.strErr;
     r = Run("profiles list");
     EXPECT_EQ(r.nStatus, 0) << r.strErr;
     EXPECT_NE(r.strErr.find(User("pro.dct") + " holds no usable profile"), std::string::npos)
