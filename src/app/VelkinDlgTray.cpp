@@ -10,6 +10,8 @@
 #include "app/AutoSave.h"
 #include "app/TrayAvailability.h"
 #include "app/VelkinDlg.h"
+
+#include <cstdio>
 #include "app/X11Startup.h"
 #include "app/profiles/ProfileOps.h"
 #include "config/Log.h"
@@ -97,6 +99,12 @@ void CVelkinDlg::ShowStartWarnings() {
     std::string strText;
     for (const std::string& str : v)
         strText += (strText.empty() ? "" : "\n") + str;
+    // A run that ends after its first paint (start-up measurements, checks) has nobody to
+    // click the box away: it would never end. It goes to standard error instead.
+    if (m_bQuitAfterFirstPaint) {
+        std::fprintf(stderr, "velkin: %s\n", strText.c_str());
+        return;
+    }
     Message(strText);
 }
 
