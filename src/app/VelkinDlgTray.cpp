@@ -6,12 +6,11 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWindow>
+#include <cstdio>
 
 #include "app/AutoSave.h"
 #include "app/TrayAvailability.h"
 #include "app/VelkinDlg.h"
-
-#include <cstdio>
 #include "app/X11Startup.h"
 #include "app/profiles/ProfileOps.h"
 #include "config/Log.h"
