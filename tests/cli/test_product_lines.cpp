@@ -78,6 +78,13 @@ void UpperCaseNames(const fs::path& dir) {
     }
 }
 
+// The Windows-made line is the demo with its drawn skins; a build without the window (the
+// ThreadSanitizer run's) draws none, and these tests are left to the builds that do.
+bool DrawnSkinsBuilt() {
+    return fs::is_directory(fs::path(kBin) / "dark") && fs::is_directory(fs::path(kBin) / "light");
+}
+constexpr const char* kNoSkins = "the demo's skins are drawn only in builds with the window";
+
 // The demo line beside the executables, remade as a Chinese line's Windows installation.
 void MakeWindowsLine(const fs::path& dir) {
     fs::create_directories(dir);
@@ -188,6 +195,8 @@ TEST_F(CodePageReset, EightBitFilesAreReadInTheLinesCodePage) {
 }
 
 TEST_F(CodePageReset, WindowsMadeLineLoadsAsOnWindows) {
+    if (!DrawnSkinsBuilt())
+        GTEST_SKIP() << kNoSkins;
     CTempDir work;
     const fs::path dir = fs::path(work.Path()) / "WinLine";
     MakeWindowsLine(dir);
@@ -210,6 +219,8 @@ TEST_F(CodePageReset, WindowsMadeLineLoadsAsOnWindows) {
 }
 
 TEST(ProductLines, AddRefusesAFolderTheProgramCannotRunOnAndChangesNothing) {
+    if (!DrawnSkinsBuilt())
+        GTEST_SKIP() << kNoSkins;
     const struct {
         const char* pszCase;
         std::function<void(const fs::path&)> fnBreak;
@@ -255,6 +266,8 @@ TEST(ProductLines, AddRefusesAFolderTheProgramCannotRunOnAndChangesNothing) {
 }
 
 TEST_F(CodePageReset, AddCopiesOrLinksListsAndRemoves) {
+    if (!DrawnSkinsBuilt())
+        GTEST_SKIP() << kNoSkins;
     CTempDir work, data;
     const fs::path dir = fs::path(work.Path()) / "From Windows" / "Line";
     MakeWindowsLine(dir);
