@@ -371,27 +371,7 @@ def check_dialog(prog, opener, close_names, label):
     if not dlg:
         fail("%s: pressing '%s' opened no window" % (label, name(opener)))
         return 0, 0
-    time.sleep(0.3)
-    total, bad = audit(dlg, label)
-    if bad:
-        fail("%s: %d nodes without name or role" % (label, bad))
-    closer = None
-    for text in close_names:
-        closer = find(dlg, lambda n, t=text: role(n) in (Atspi.Role.PUSH_BUTTON, Atspi.Role.MENU_ITEM)
-                      and name(n) == t)
-        if closer:
-            break
-    if not closer:
-        fail("%s: no button named %s" % (label, close_names))
-        prog.key("Escape")
-        return total, bad
-    closer_name, opener_name = name(closer), name(opener)
-    act(closer)
-    if prog.gone(dlg):
-        ok("%s: opened by '%s', closed by '%s'" % (label, opener_name, closer_name))
-    else:
-        fail("%s: '%s' did not close it" % (label, closer_name))
-    return total, bad
+    return audit_and_close(prog, dlg, close_names, "%s (opened by '%s')" % (label, name(opener)))
 
 
 def open_from_menu(prog, opener, entry, label):
@@ -421,7 +401,8 @@ def audit_and_close(prog, dlg, close_names, label):
         fail("%s: %d nodes without name or role" % (label, bad))
     closer = None
     for text in close_names:
-        closer = find(dlg, lambda n, t=text: role(n) == Atspi.Role.PUSH_BUTTON and name(n) == t)
+        closer = find(dlg, lambda n, t=text: role(n) in (Atspi.Role.PUSH_BUTTON,
+                                                         Atspi.Role.MENU_ITEM) and name(n) == t)
         if closer:
             break
     if not closer:
@@ -461,13 +442,7 @@ def check_more_dialogs(prog, win):
         if not new:
             fail("the bullet editor has no button '%s'" % texts_en("tc_macro_msg5"))
         else:
-            before = prog.windows()
-            act(new)
-            box = prog.new_window(before)
-            if not box:
-                fail("'%s' opened no box" % name(new))
-            else:
-                counts.append(audit_and_close(prog, box, cancel, "new-bullet box"))
+            counts.append(check_dialog(prog, new, cancel, "new-bullet box"))
         if editor:
             closer = find(editor, lambda n: role(n) == Atspi.Role.PUSH_BUTTON and
                           name(n) in ("Close", texts_en("tc_lx_close")))
@@ -531,15 +506,7 @@ def check_keyboard_keys(prog, win):
     if not esc:
         fail("no key named Esc among %s" % [name(k) for k in keys[:10]])
         return []
-    before = prog.windows()
-    if not act(esc):
-        fail("the press action of Esc failed")
-        return []
-    dlg = prog.new_window(before)
-    if not dlg:
-        fail("pressing Esc opened no key dialog")
-        return []
-    return [audit_and_close(prog, dlg, [texts_en("tc_cancel"), "Cancel"], "key dialog of Esc")]
+    return [check_dialog(prog, esc, [texts_en("tc_cancel"), "Cancel"], "key dialog of Esc")]
 
 
 class FocusWatch:
