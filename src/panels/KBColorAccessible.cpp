@@ -2,12 +2,12 @@
 
 #include <QAccessibleWidget>
 #include <QPointer>
-#include <QWindow>
 #include <map>
 #include <mutex>
 
 #include "config/TextCatalogue.h"
 #include "panels/KBColorDlg.h"
+#include "widgets/LeafAccessible.h"
 
 namespace {
 
@@ -18,22 +18,12 @@ std::map<std::pair<const CKBColorDlg*, int>, QAccessible::Id>& KeyIds() {
     return s_map;
 }
 
-class CKbKeyAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+class CKbKeyAccessible : public CLeafAccessible {
 public:
-    CKbKeyAccessible(CKBColorDlg* pPicture, int nKey) : m_pPicture(pPicture), m_nKey(nKey) {}
+    CKbKeyAccessible(CKBColorDlg* pPicture, int nKey)
+        : CLeafAccessible(pPicture), m_pPicture(pPicture), m_nKey(nKey) {}
 
     bool isValid() const override { return m_pPicture && m_nKey < m_pPicture->KeyCount(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override {
-        return m_pPicture ? m_pPicture->window()->windowHandle() : nullptr;
-    }
-    QAccessibleInterface* parent() const override {
-        return m_pPicture ? QAccessible::queryAccessibleInterface(m_pPicture.data()) : nullptr;
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 
     QString text(QAccessible::Text t) const override {
         if (!isValid())
@@ -42,7 +32,6 @@ public:
             return QString::fromStdString(m_pPicture->KeyName(m_nKey));
         return QString();
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QAccessible::Role role() const override { return QAccessible::Button; }
     QAccessible::State state() const override {
         QAccessible::State st;
@@ -61,11 +50,6 @@ public:
         const QRect rc = m_pPicture->KeyRect(m_nKey);
         return QRect(m_pPicture->mapToGlobal(rc.topLeft()), rc.size());
     }
-    void* interface_cast(QAccessible::InterfaceType t) override {
-        if (t == QAccessible::ActionInterface)
-            return static_cast<QAccessibleActionInterface*>(this);
-        return nullptr;
-    }
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString& strAction) override {
         if (strAction != pressAction() || !isValid() || !m_pPicture->isEnabled())
@@ -82,7 +66,6 @@ public:
             },
             Qt::QueuedConnection);
     }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
     QPointer<CKBColorDlg> m_pPicture;

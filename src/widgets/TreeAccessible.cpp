@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 
+#include "widgets/LeafAccessible.h"
 #include "widgets/TreeCtrlEx.h"
 
 namespace {
@@ -24,22 +25,12 @@ bool IsList(const CTreeCtrlEx* pTree) {
     return pTree->IsFlat();
 }
 
-class CTreeRowAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+class CTreeRowAccessible : public CLeafAccessible {
 public:
-    CTreeRowAccessible(CTreeCtrlEx* pTree, HTREEITEM hItem) : m_pTree(pTree), m_hItem(hItem) {}
+    CTreeRowAccessible(CTreeCtrlEx* pTree, HTREEITEM hItem)
+        : CLeafAccessible(pTree), m_pTree(pTree), m_hItem(hItem) {}
 
     bool isValid() const override { return m_pTree && m_pTree->IsLiveItem(m_hItem); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override {
-        return m_pTree ? m_pTree->window()->windowHandle() : nullptr;
-    }
-    QAccessibleInterface* parent() const override {
-        return m_pTree ? QAccessible::queryAccessibleInterface(m_pTree.data()) : nullptr;
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 
     QString text(QAccessible::Text t) const override {
         if (!isValid())
@@ -48,8 +39,6 @@ public:
             return QString::fromStdString(m_pTree->GetItemText(m_hItem));
         return QString();
     }
-    void setText(QAccessible::Text, const QString&) override {}
-
     QAccessible::Role role() const override {
         return m_pTree && IsList(m_pTree) ? QAccessible::ListItem : QAccessible::TreeItem;
     }
@@ -85,12 +74,6 @@ public:
         return QRect(m_pTree->viewport()->mapToGlobal(rc.topLeft()), rc.size());
     }
 
-    void* interface_cast(QAccessible::InterfaceType t) override {
-        if (t == QAccessible::ActionInterface)
-            return static_cast<QAccessibleActionInterface*>(this);
-        return nullptr;
-    }
-
     QStringList actionNames() const override {
         QStringList v{pressAction()};
         const CTreeItemRecord* pRec = isValid() ? m_pTree->RecordOf(m_hItem) : nullptr;
@@ -109,7 +92,6 @@ public:
             m_pTree->Expand(m_hItem, TreeExpand::Toggle);
         }
     }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
     QRect RowRect() const {
