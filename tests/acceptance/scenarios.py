@@ -333,13 +333,18 @@ def macro_names(app):
     return [m.get("szName") for m in app.velkinctl_json("macros", "list")]
 
 
-def macro_with_space_in_name(app):
-    editor, at = open_macro_editor(app)
+def new_macro_in_editor(app, editor, at, name):
+    """A macro made through the editor's list menu, named by typing."""
     context_menu_entry(app, (at[0] + MACRO_LIST_EMPTY[0], at[1] + MACRO_LIST_EMPTY[1]), 0)
     wait_new_box(app, {editor}, "the new-macro name box")
-    app.type("My Macro")
+    app.type(name)
     app.key("Return")
     time.sleep(0.5)
+
+
+def macro_with_space_in_name(app):
+    editor, at = open_macro_editor(app)
+    new_macro_in_editor(app, editor, at, "My Macro")
     close_editor(app, at)
     names = wait_until(lambda: [n for n in macro_names(app) if n and n.startswith("My")],
                        "the new macro in the macro folder")
@@ -683,11 +688,7 @@ PICK_OK = (394, 292)
 
 def macro_recorded_and_bound(app):
     editor, at = open_macro_editor(app)
-    context_menu_entry(app, (at[0] + MACRO_LIST_EMPTY[0], at[1] + MACRO_LIST_EMPTY[1]), 0)
-    wait_new_box(app, {editor}, "the new-macro name box")
-    app.type("Typed")
-    app.key("Return")
-    time.sleep(0.5)
+    new_macro_in_editor(app, editor, at, "Typed")
     app.click(at[0] + MACRO_RECORD[0], at[1] + MACRO_RECORD[1])
     app.key("h")
     app.key("i")
